@@ -1,0 +1,8 @@
+#include "game/game.h"
+
+#include "startup/globals.h"
+
+void startGame(World& world) {
+    world.setState(std::make_unique<Globals>());
+    world.startFirstRoom();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The Jukebox plays one random song of the five, looped, from its room's start to its end.
+#include "platform/world.h"
+
+class Jukebox : public Entity {
+    EB_KIND(Jukebox)
+  public:
+    SoundHandle songCurrent = kNoSound;
+
+    void stopSong();
+    void onCreate() override;
+    void onRoomEnd() override;
+    void onDraw(Draw&) override {}
+    void fields(Fields& f) override;
+};
+// stopSong on the room's Jukebox, if there is one.
+void stopSong(World& w);

@@ -1,0 +1,20 @@
+#pragma once
+// The Manager: the controller of one run in the game room.
+#include "platform/world.h"
+
+class Manager : public Entity {
+    EB_KIND(Manager)
+  public:
+    double backgroundFadeAlpha = 0;
+    double backgroundFadeMode = 0;
+    bool forcepause = false;
+    bool laserSndActive = false;
+    bool playedLaserSndThisFrame = false;
+
+    void onCreate() override;
+    void onTimer(int n) override;
+    void onStep() override;
+    void onEndStep() override;
+    void onDraw(Draw& d) override;
+    void fields(Fields& f) override;
+};

@@ -1,0 +1,152 @@
+#pragma once
+// The base of every entity kind. A kind is a class deriving from Entity that starts with
+// EB_KIND(Name), holds its own fields as members with their defaults as initialisers, and
+// overrides the handlers it has. Register it for rooms with EB_REGISTER_KIND(Name) in its .cpp.
+#include "platform/fields.h"
+#include "platform/geometry.h"
+#include "platform/types.h"
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class World;
+class Draw;
+class Entity;
+struct Sprite;
+
+using KindId = int;
+KindId newKindId(); // engine internal: one per kind, in order of first use
+template <class T> KindId kindIdOf() {
+    static const KindId id = newKindId();
+    return id;
+}
+
+#define EB_KIND(Name)                                                                            \
+  public:                                                                                        \
+    static constexpr std::string_view kindName = #Name;                                          \
+                                                                                                 \
+  private:
+
+// What a kind's collision handlers are for: a kind or a category, with the handler.
+class Collisions {
+  public:
+    struct Entry {
+        KindId kind = -1;                      // -1: use category
+        unsigned category = 0;
+        std::function<void(Entity& self, Entity& other)> handler;
+    };
+    template <class Self, class Other> void on(void (Self::*handler)(Other&)) {
+        entries.push_back({kindIdOf<Other>(), 0, [handler](Entity& self, Entity& other) {
+                               (static_cast<Self&>(self).*handler)(static_cast<Other&>(other));
+                           }});
+    }
+    template <class Self> void on(unsigned category, void (Self::*handler)(Entity&)) {
+        entries.push_back({-1, category, [handler](Entity& self, Entity& other) {
+                               (static_cast<Self&>(self).*handler)(other);
+                           }});
+    }
+    std::vector<Entry> entries;
+};
+
+class Entity {
+  public:
+    static constexpr unsigned categories = Category::None; // a kind may hide this with its own
+
+    Entity() { timers.fill(-1); }
+    virtual ~Entity() = default;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    // ---- identity ----
+    EntityId id() const { return id_; }
+    KindId kind() const { return kind_; }
+    std::string_view kindName() const { return kindName_; }
+    unsigned categoryBits() const { return categoryBits_; }
+    template <class T> bool is() const { return kind_ == kindIdOf<T>(); }
+    template <class T> T* as() { return is<T>() ? static_cast<T*>(this) : nullptr; }
+    template <class T> Ref<T> ref() { return Ref<T>{id_}; }
+    World& world() const { return *world_; }
+    bool removed() const { return removed_; }
+    bool suspended() const { return suspended_; }
+
+    // ---- position and motion ----
+    double x = 0, y = 0;
+    double startX = 0, startY = 0; // creation position
+    double prevX = 0, prevY = 0;   // position at the start of this step's motion
+    double gravity = 0;            // added to the velocity each step, pointing down (270)
+
+    // Velocity is stored once; these are its two views. Setting hspeed or vspeed recomputes
+    // speed and direction; setting speed keeps direction; setting direction keeps speed.
+    double hspeed() const { return hspeed_; }
+    double vspeed() const { return vspeed_; }
+    double speed() const { return speed_; }
+    double direction() const { return direction_; } // in [0, 360)
+    void setHspeed(double v);
+    void setVspeed(double v);
+    void setSpeed(double v);
+    void setDirection(double degrees);
+    void setVelocity(double h, double v); // both at once
+
+    // ---- look ----
+    const Sprite* sprite = nullptr;
+    const Sprite* mask = nullptr; // collision mask; the sprite's own when null
+    double frame = 0;
+    double frameSpeed = 1; // frames per step
+    double xScale = 1, yScale = 1, angle = 0, alpha = 1;
+    Color blend = kWhite;
+    double depth = 0;
+    bool visible = true;
+    bool solid = false;
+    bool persistent = false; // survives room changes (Init)
+
+    int frameCount() const; // the sprite's frame count, 1 without a sprite
+    // By asset name; an unknown name logs a line and leaves no sprite. Keeps the frame.
+    void setSprite(std::string_view name);
+    void setMask(std::string_view name);
+    bool spriteIs(std::string_view name) const;
+    std::string_view spriteName() const; // "" without a sprite
+
+    // ---- timers: twelve per entity, -1 idle ----
+    std::array<double, 12> timers{};
+
+    // Bounding box of the mask at the current position, or at (px, py); follows the scales
+    // and the angle (rotated boxes are bounded by their axis-aligned hull).
+    Box bbox() const { return bboxAt(x, y); }
+    Box bboxAt(double px, double py) const;
+
+    // Explicit removal: the destruction handler runs, then the entity takes part in nothing.
+    void remove();
+
+    // ---- handlers; all default to doing nothing ----
+    virtual void onCreate() {}
+    virtual void onDestroy() {}
+    virtual void onTimer(int /*n*/) {}
+    virtual void onStep() {}
+    virtual void onEndStep() {}
+    virtual void onDraw(Draw& d); // default: draws itself (Draw::self)
+    virtual void onAnimationEnd() {}
+    virtual void onLeaveRoom() {}
+    virtual void onRoomEnd() {}
+    virtual void onPointerEnter() {}
+    virtual void onPointerLeave() {}
+    virtual void onPointerPress() {}
+    virtual void onGlobalPress() {}
+    // Called once per kind; lists the kinds and categories this kind has touch handlers for.
+    virtual void declareCollisions(Collisions& /*c*/) {}
+    // The kind's own fields by name (trace, placement overrides).
+    virtual void fields(Fields& /*f*/) {}
+
+  private:
+    friend class World;
+    World* world_ = nullptr;
+    EntityId id_ = kNoEntity;
+    KindId kind_ = -1;
+    std::string_view kindName_;
+    unsigned categoryBits_ = 0;
+    bool removed_ = false;
+    bool suspended_ = false;
+    bool pointerInside_ = false;
+    double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0;
+};

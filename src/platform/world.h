@@ -1,0 +1,253 @@
+#pragma once
+// The world: the entities of the current room, the step loop, rooms, collisions and the
+// services handlers use. One step (World::step) runs, in order:
+//   (1) timers  (2) pointer and keys  (3) step  (4) motion and animation
+//   (5) leaving the room  (6) collisions  (7) end step  (8) draw
+// Each phase visits the entities in creation order, as they stood when the phase began
+// (an entity created during a phase joins from the next phase). Removed and suspended
+// entities are passed by. Room changes and the end of the program take effect after the
+// step's draw.
+#include "platform/assets.h"
+#include "platform/draw.h"
+#include "platform/entity.h"
+#include "platform/interfaces.h"
+#include "platform/random.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Backends {
+    Renderer* renderer = nullptr;
+    Audio* audio = nullptr;
+    Input* input = nullptr;
+    Window* window = nullptr;
+    Storage* storage = nullptr;
+};
+
+// State the game keeps beside the entities (its Globals). Traced by name.
+class WorldState {
+  public:
+    virtual ~WorldState() = default;
+    virtual nlohmann::json traceFields() const = 0;
+};
+
+struct Layer {
+    std::string name;
+    const Sprite* sprite = nullptr;
+    double depth = 1000;
+    bool visible = true;
+};
+
+// Kinds known by name, for room placements. Filled by EB_REGISTER_KIND at start-up.
+class KindRegistry {
+  public:
+    using Factory = std::function<std::unique_ptr<Entity>()>;
+    static KindRegistry& instance();
+    void add(std::string_view name, KindId id, unsigned categories, Factory f);
+    struct Info {
+        std::string name;
+        KindId id;
+        unsigned categories;
+        Factory make;
+    };
+    const Info* byName(std::string_view name) const;
+    std::string_view nameOf(KindId id) const;
+
+  private:
+    std::map<std::string, Info, std::less<>> byName_;
+};
+
+template <class T> bool registerKind() {
+    KindRegistry::instance().add(T::kindName, kindIdOf<T>(), T::categories,
+                                 [] { return std::unique_ptr<Entity>(new T()); });
+    return true;
+}
+#define EB_REGISTER_KIND(Name) [[maybe_unused]] static const bool eb_registered_##Name = registerKind<Name>()
+
+// Code a room placement can name to run after its entity's creation handler.
+using Snippet = std::function<void(Entity&)>;
+bool registerSnippet(std::string name, Snippet snippet);
+#define EB_REGISTER_SNIPPET(name, fn) [[maybe_unused]] static const bool eb_snippet_##name = registerSnippet(#name, fn)
+
+class World {
+  public:
+    World(Assets& assets, Backends backends, std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- services ----
+    Assets& assets() { return assets_; }
+    const Assets& assets() const { return assets_; }
+    Random& random() { return random_; }
+    Audio& audio() { return *backends_.audio; }
+    Window& window() { return *backends_.window; }
+    Storage& storage() { return *backends_.storage; }
+    Renderer& renderer() { return *backends_.renderer; }
+    Draw& draw() { return draw_; }
+    const InputState& input() const { return input_; }
+    // The debug log: written to standard error and kept for this step's trace.
+    void log(std::string line);
+    const std::vector<std::string>& stepLog() const { return stepLog_; }
+
+    template <class T> T& state() { return static_cast<T&>(*state_); }
+    void setState(std::unique_ptr<WorldState> s) { state_ = std::move(s); }
+    bool hasState() const { return state_ != nullptr; }
+    nlohmann::json stateTrace() const { return state_ ? state_->traceFields() : nlohmann::json::object(); }
+
+    // ---- creating and finding ----
+    // Defaults (the kind's initialisers), then `overrides`, then the creation handler.
+    template <class T, class F> T& create(double x, double y, double depth, F&& overrides) {
+        auto owned = std::make_unique<T>();
+        T& e = *owned;
+        adopt(std::move(owned), kindIdOf<T>(), T::kindName, T::categories, x, y, depth);
+        overrides(e);
+        finishCreate(e);
+        return e;
+    }
+    template <class T> T& create(double x, double y, double depth) {
+        return create<T>(x, y, depth, [](T&) {});
+    }
+    // A registered kind by name, with overrides by field name and an optional snippet.
+    Entity* createByName(std::string_view kind, double x, double y, double depth,
+                         const nlohmann::json& overrides = nlohmann::json::object(),
+                         std::string_view snippet = {});
+
+    Entity* find(EntityId id) const; // null when gone (removed) or unknown
+    template <class T> T* get(Ref<T> r) const {
+        Entity* e = find(r.id);
+        return e && e->is<T>() ? static_cast<T*>(e) : nullptr;
+    }
+    template <class T> bool exists(Ref<T> r) const { return get(r) != nullptr; }
+
+    // Group operations: live, unsuspended entities in creation order.
+    template <class T, class F> void forEach(F&& f) {
+        for (Entity* e : snapshotKind(kindIdOf<T>()))
+            if (active(*e)) f(static_cast<T&>(*e));
+    }
+    template <class F> void forEachCategory(unsigned category, F&& f) {
+        for (Entity* e : snapshotCategory(category))
+            if (active(*e)) f(*e);
+    }
+    template <class T> int count() const { return countKind(kindIdOf<T>()); }
+    int countKind(KindId kind) const;
+    // By registered kind name, for subsystems that must not depend on each other's headers.
+    int countNamed(std::string_view kindName) const;
+    int countCategory(unsigned category) const;
+    template <class T> T* first() const { return static_cast<T*>(firstKind(kindIdOf<T>())); }
+    // Nearest by distance between positions; null when none.
+    template <class T> T* nearest(double px, double py) const {
+        return static_cast<T*>(nearestKind(kindIdOf<T>(), 0, px, py));
+    }
+    Entity* nearestCategory(unsigned category, double px, double py) const {
+        return nearestKind(-1, category, px, py);
+    }
+
+    // ---- collisions ----
+    // Whether `a`'s mask placed at (ax, ay) overlaps `b`'s (precise where a mask is precise).
+    bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
+    bool overlaps(const Entity& a, const Entity& b) const { return overlapsAt(a, a.x, a.y, b); }
+    // The first entity of a kind or category that `e`, placed at (px, py), touches.
+    template <class T> T* touching(const Entity& e, double px, double py) const {
+        return static_cast<T*>(touchingKind(e, px, py, kindIdOf<T>(), 0));
+    }
+    Entity* touchingCategory(const Entity& e, double px, double py, unsigned category) const {
+        return touchingKind(e, px, py, -1, category);
+    }
+    // The first entity of a kind (creation order) whose mask the segment crosses.
+    template <class T> T* lineHit(double x1, double y1, double x2, double y2, bool precise = true) const {
+        return static_cast<T*>(lineHitKind(x1, y1, x2, y2, kindIdOf<T>(), 0, precise));
+    }
+    // Gap between two bounding boxes (0 when they overlap).
+    double gap(const Entity& a, const Entity& b) const;
+    // Bounces e's velocity off the solid entities it touches, with precise shapes.
+    void bounce(Entity& e);
+
+    // ---- rooms ----
+    void startFirstRoom();                 // the first room of the room order
+    void gotoRoom(std::string_view name);  // after this step
+    void gotoNextRoom();
+    void restartRoom();
+    const std::string& roomName() const { return room_.name; }
+    int roomWidth() const { return room_.width; }
+    int roomHeight() const { return room_.height; }
+    Layer* layer(std::string_view name);
+    const std::vector<Layer>& layers() const { return layers_; }
+
+    // ---- camera view and render surface ----
+    double viewX = 0, viewY = 0; // view offset (screen shake)
+    int surfaceWidth() const { return surfaceW_; }
+    int surfaceHeight() const { return surfaceH_; }
+    void resizeSurface(int width, int height);
+
+    // ---- suspension ----
+    void suspendAllExcept(const Entity& keep);
+    template <class T> void resume() { resumeKind(kindIdOf<T>()); }
+    void resumeKind(KindId kind);
+    void resumeAll();
+
+    // ---- the program ----
+    void endProgram(); // after this step: room-end handlers, then the loop stops
+    bool ended() const { return ended_; }
+
+    // ---- the loop ----
+    void step();
+    std::uint64_t stepNumber() const { return stepNumber_; } // steps completed
+
+    // Every entity of the room, suspended ones too, in creation order (the trace).
+    std::vector<const Entity*> allEntities() const;
+
+    // Engine internals used by templates.
+    bool active(const Entity& e) const { return !e.removed_ && !e.suspended_; }
+    void markRemoved(Entity& e, bool runDestroy);
+
+  private:
+    void adopt(std::unique_ptr<Entity> e, KindId kind, std::string_view name, unsigned categories,
+               double x, double y, double depth);
+    void finishCreate(Entity& e);
+    std::vector<Entity*> snapshotKind(KindId kind) const;
+    std::vector<Entity*> snapshotCategory(unsigned category) const;
+    Entity* firstKind(KindId kind) const;
+    Entity* nearestKind(KindId kind, unsigned category, double px, double py) const;
+    Entity* touchingKind(const Entity& e, double px, double py, KindId kind, unsigned category) const;
+    Entity* lineHitKind(double x1, double y1, double x2, double y2, KindId kind, unsigned category,
+                        bool precise) const;
+    void loadRoom(const RoomData& room);
+    void changeRoomNow();
+    void reclaim();
+
+    void runTimers();
+    void runInput();
+    void runSteps();
+    void runMotion();
+    void runLeaveRoom();
+    void runCollisions();
+    void runEndSteps();
+    void runDraw();
+
+    Assets& assets_;
+    Backends backends_;
+    Random random_;
+    Draw draw_;
+    InputState input_;
+    std::unique_ptr<WorldState> state_;
+    std::vector<std::unique_ptr<Entity>> entities_;
+    std::unordered_map<EntityId, Entity*> byId_;
+    std::map<KindId, Collisions> collisionTables_;
+    EntityId nextId_ = 1;
+    RoomData room_;
+    std::vector<Layer> layers_;
+    std::string pendingRoom_;
+    bool roomChangePending_ = false;
+    bool endPending_ = false;
+    bool ended_ = false;
+    int surfaceW_ = 96, surfaceH_ = 160;
+    std::uint64_t stepNumber_ = 0;
+    std::vector<std::string> stepLog_;
+};

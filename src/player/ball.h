@@ -1,0 +1,35 @@
+#pragma once
+// The ball the player keeps in play.
+#include "platform/world.h"
+
+class Paddle;
+class Wall;
+class Glass;
+
+class Ball : public Entity {
+    EB_KIND(Ball)
+  public:
+    Ball() {
+        timers[0] = 60; // launch; a kind default, so a creator may override it
+        frameSpeed = 0;
+    }
+    double statVelocity = 1.25;
+    double recentCollisions = 0;
+    Ref<Paddle> gluedObject;
+    double gluedOffset = 0;
+    double savedVelocity = 0;
+
+    void onCreate() override;
+    void onTimer(int n) override;
+    void onStep() override;
+    void onEndStep() override;
+    void onLeaveRoom() override;
+    void onDraw(Draw& d) override;
+    void declareCollisions(Collisions& c) override;
+    void fields(Fields& f) override;
+
+    void touchWall(Wall& wall);
+    void touchGlass(Glass& glass);
+    void touchPaddle(Paddle& paddle);
+    void touchBumper(Entity& eye);
+};
