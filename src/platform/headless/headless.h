@@ -1,0 +1,152 @@
+#pragma once
+// Headless backends: draw calls and sounds are recorded, input comes from a script, files
+// live in a chosen folder. Used by the tests and by eyebounce-sim.
+#include "platform/interfaces.h"
+#include "platform/world.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RecordedDraw {
+    enum class Op { Sprite, Glyph, FillRect, Circle, Line, Image, Blend } op = Op::Sprite;
+    SpriteDraw sprite;            // Op::Sprite
+    std::string spriteName;       // Op::Sprite
+    char ch = 0;                  // Op::Glyph
+    std::string fontName;         // Op::Glyph
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0; // shapes, glyphs, images (x2/y2 = w/h)
+    Color color = kWhite;
+    double alpha = 1;
+    BlendMode blend = BlendMode::Normal; // Op::Blend
+    ImageId image = -1;                  // Op::Image
+};
+
+class HeadlessRenderer : public Renderer {
+  public:
+    void setSurfaceSize(int width, int height) override;
+    void beginFrame(int roomWidth, int roomHeight) override;
+    void endFrame() override;
+    void setBlendMode(BlendMode mode) override;
+    void drawSprite(const SpriteDraw& d) override;
+    void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y, double scale,
+                   Color color, double alpha) override;
+    void fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) override;
+    void circleOutline(double x, double y, double r, Color c, double alpha) override;
+    void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) override;
+    ImageId captureLastFrame() override;
+    bool imageExists(ImageId id) const override;
+    ImageId makeEmptyImage(int width, int height) override;
+    void freeImage(ImageId id) override;
+    void drawImageStretched(ImageId id, double x, double y, double w, double h) override;
+
+    // The calls of the last finished frame (and of the frame in progress while drawing).
+    const std::vector<RecordedDraw>& lastFrame() const { return last_; }
+    void loseAllImages(); // as a renderer reset would
+    int surfaceWidth = 0, surfaceHeight = 0;
+
+  private:
+    std::vector<RecordedDraw> current_, last_;
+    std::vector<bool> images_;
+};
+
+struct PlayedSound {
+    std::string asset;
+    double gain = 1, pitch = 1;
+    bool loop = false;
+    SoundHandle handle = kNoSound;
+};
+
+class HeadlessAudio : public Audio {
+  public:
+    explicit HeadlessAudio(const Assets& assets) : assets_(assets) {}
+    SoundHandle play(std::string_view asset, double gain, double pitch, bool loop) override;
+    bool isPlaying(SoundHandle h) const override;
+    bool isAssetPlaying(std::string_view asset) const override;
+    void stop(SoundHandle h) override;
+    void stopAsset(std::string_view asset) override;
+    void setGain(SoundHandle h, double gain) override;
+    void update() override; // one step passes: sounds past their length (at their pitch) end
+
+    // Sounds started since the last clearStarted() (the runner clears it every step).
+    const std::vector<PlayedSound>& started() const { return started_; }
+    void clearStarted() { started_.clear(); }
+    double gainOf(SoundHandle h) const; // -1 when not playing
+
+  private:
+    struct Voice {
+        PlayedSound s;
+        double stepsLeft; // < 0: looping
+    };
+    const Assets& assets_;
+    std::vector<Voice> voices_;
+    std::vector<PlayedSound> started_;
+    SoundHandle next_ = 1;
+};
+
+class ScriptedInput : public Input {
+  public:
+    InputState poll() override; // returns `state`, then clears the one-step press
+    void pointer(double x, double y) { state.pointerX = x, state.pointerY = y; }
+    void press() { state.buttonHeld = true, state.pressed = true; }  // button goes down now
+    void release() { state.buttonHeld = false; }
+    InputState state;
+};
+
+class HeadlessWindow : public Window {
+  public:
+    void setFullscreen(bool on) override { fullscreen = on; }
+    bool isFullscreen() const override { return fullscreen; }
+    void setSize(int w, int h) override { width_ = w, height_ = h; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void center() override { ++centred; }
+    bool fullscreen = false;
+    int centred = 0;
+
+  private:
+    int width_ = 576, height_ = 960;
+};
+
+// Files in one folder; every write is atomic (temporary file, then rename). Used by the
+// desktop game too.
+class FolderStorage : public Storage {
+  public:
+    explicit FolderStorage(std::filesystem::path dir); // creates the folder if needed
+    bool exists(std::string_view name) const override;
+    std::optional<std::string> read(std::string_view name) const override;
+    bool write(std::string_view name, std::string_view bytes) override;
+    const std::filesystem::path& dir() const { return dir_; }
+    // $XDG_DATA_HOME/eyebounce, else ~/.local/share/eyebounce.
+    static std::filesystem::path playerDataDir();
+
+  private:
+    std::filesystem::path dir_;
+};
+
+// Everything a headless run needs, with the game's real assets (EYEBOUNCE_ASSET_DIR) unless
+// others are given, and a fresh temporary data folder (removed on destruction) unless one is.
+struct HeadlessRig {
+    explicit HeadlessRig(std::uint64_t seed = 1, std::filesystem::path dataDir = {},
+                         std::unique_ptr<Assets> assets = nullptr);
+    ~HeadlessRig();
+
+    // Runs n steps (input polled, audio updated, started sounds kept for the step in `sounds`).
+    void run(int n = 1);
+    void pointer(double x, double y) { input.pointer(x, y); }
+
+    std::unique_ptr<Assets> assets;
+    HeadlessRenderer renderer;
+    HeadlessAudio audio;
+    ScriptedInput input;
+    HeadlessWindow window;
+    std::filesystem::path dataDir;
+    bool ownsDataDir = false;
+    FolderStorage storage;
+    World world;
+    std::vector<PlayedSound> sounds;    // started during the last step run
+    std::vector<PlayedSound> allSounds; // started since the rig was made
+};
+
+// Loads the game's assets from EYEBOUNCE_ASSET_DIR (or the given folder).
+std::unique_ptr<Assets> loadGameAssets(const std::string& dir = {});
