@@ -15,7 +15,10 @@ struct RecordedDraw {
     std::string spriteName;       // Op::Sprite
     char ch = 0;                  // Op::Glyph
     std::string fontName;         // Op::Glyph
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0; // shapes, glyphs, images (x2/y2 = w/h)
+    // FillRect: corners; Line: ends and width; Circle: centre in x1/y1, radius in width;
+    // Glyph and Image: top-left in x1/y1, drawn size in x2/y2 (a glyph's scale in width);
+    // Sprite: x1/y1 repeat sprite.x/y.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0;
     Color color = kWhite;
     double alpha = 1;
     BlendMode blend = BlendMode::Normal; // Op::Blend
@@ -40,14 +43,25 @@ class HeadlessRenderer : public Renderer {
     void freeImage(ImageId id) override;
     void drawImageStretched(ImageId id, double x, double y, double w, double h) override;
 
-    // The calls of the last finished frame (and of the frame in progress while drawing).
-    const std::vector<RecordedDraw>& lastFrame() const { return last_; }
+    // The calls of the last finished frame, or of the frame in progress while one is drawn.
+    const std::vector<RecordedDraw>& lastFrame() const { return inFrame_ ? current_ : last_; }
+    int framesFinished() const { return framesFinished_; }
     void loseAllImages(); // as a renderer reset would
+    // What an image holds: the calls of the frame it was captured from (empty when made empty).
+    struct StoredImage {
+        bool alive = false;
+        int width = 0, height = 0;
+        std::vector<RecordedDraw> calls;
+    };
+    const StoredImage* image(ImageId id) const; // null when unknown or lost
     int surfaceWidth = 0, surfaceHeight = 0;
 
   private:
+    void record(RecordedDraw d);
     std::vector<RecordedDraw> current_, last_;
-    std::vector<bool> images_;
+    bool inFrame_ = false;
+    int framesFinished_ = 0;
+    std::vector<StoredImage> images_;
 };
 
 struct PlayedSound {
@@ -72,6 +86,8 @@ class HeadlessAudio : public Audio {
     const std::vector<PlayedSound>& started() const { return started_; }
     void clearStarted() { started_.clear(); }
     double gainOf(SoundHandle h) const; // -1 when not playing
+    // Every sound playing now, oldest first.
+    std::vector<PlayedSound> playing() const;
 
   private:
     struct Voice {
@@ -90,6 +106,7 @@ class ScriptedInput : public Input {
     void pointer(double x, double y) { state.pointerX = x, state.pointerY = y; }
     void press() { state.buttonHeld = true, state.pressed = true; }  // button goes down now
     void release() { state.buttonHeld = false; }
+    void key(Key k, bool down) { (k == Key::Escape ? state.escapeHeld : state.backspaceHeld) = down; }
     InputState state;
 };
 
@@ -109,7 +126,7 @@ class HeadlessWindow : public Window {
 };
 
 // Files in one folder; every write is atomic (temporary file, then rename). Used by the
-// desktop game too.
+// desktop game too. Names that are empty or hold '/', '\\' or ".." are refused.
 class FolderStorage : public Storage {
   public:
     explicit FolderStorage(std::filesystem::path dir); // creates the folder if needed
@@ -119,6 +136,7 @@ class FolderStorage : public Storage {
     const std::filesystem::path& dir() const { return dir_; }
     // $XDG_DATA_HOME/eyebounce, else ~/.local/share/eyebounce.
     static std::filesystem::path playerDataDir();
+    static bool validName(std::string_view name);
 
   private:
     std::filesystem::path dir_;
@@ -131,7 +149,8 @@ struct HeadlessRig {
                          std::unique_ptr<Assets> assets = nullptr);
     ~HeadlessRig();
 
-    // Runs n steps (input polled, audio updated, started sounds kept for the step in `sounds`).
+    // Runs n steps (input polled, audio updated, started sounds kept for the step in `sounds`);
+    // stops early once the game has ended itself.
     void run(int n = 1);
     void pointer(double x, double y) { input.pointer(x, y); }
 

@@ -1,0 +1,62 @@
+#include "platform/assets.h"
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+constexpr double kStepsPerSecond = 60;
+}
+
+SoundHandle HeadlessAudio::play(std::string_view asset, double gain, double pitch, bool loop) {
+    PlayedSound s{std::string(asset), gain, pitch, loop, next_++};
+    // A sound lasts its length at its pitch; one we know nothing of still sounds for a step,
+    // so a caller polling isPlaying right after play sees it. A pitch of zero or below would
+    // never end, so it counts as 1.
+    double steps = 1;
+    if (const SoundInfo* info = assets_.sound(asset))
+        steps = info->seconds * kStepsPerSecond / (pitch > 0 ? pitch : 1.0);
+    voices_.push_back({s, loop ? -1.0 : steps});
+    started_.push_back(s);
+    return s.handle;
+}
+
+bool HeadlessAudio::isPlaying(SoundHandle h) const {
+    return std::any_of(voices_.begin(), voices_.end(), [h](const Voice& v) { return v.s.handle == h; });
+}
+
+bool HeadlessAudio::isAssetPlaying(std::string_view asset) const {
+    return std::any_of(voices_.begin(), voices_.end(), [asset](const Voice& v) { return v.s.asset == asset; });
+}
+
+void HeadlessAudio::stop(SoundHandle h) {
+    std::erase_if(voices_, [h](const Voice& v) { return v.s.handle == h; });
+}
+
+void HeadlessAudio::stopAsset(std::string_view asset) {
+    std::erase_if(voices_, [asset](const Voice& v) { return v.s.asset == asset; });
+}
+
+void HeadlessAudio::setGain(SoundHandle h, double gain) {
+    for (Voice& v : voices_)
+        if (v.s.handle == h) v.s.gain = gain;
+}
+
+double HeadlessAudio::gainOf(SoundHandle h) const {
+    for (const Voice& v : voices_)
+        if (v.s.handle == h) return v.s.gain;
+    return -1;
+}
+
+std::vector<PlayedSound> HeadlessAudio::playing() const {
+    std::vector<PlayedSound> out;
+    for (const Voice& v : voices_) out.push_back(v.s);
+    return out;
+}
+
+void HeadlessAudio::update() {
+    for (Voice& v : voices_)
+        if (v.stepsLeft >= 0) v.stepsLeft -= 1;
+    // Looping voices hold -1 and never get here; a voice at exactly 0 has had its last step.
+    std::erase_if(voices_, [](const Voice& v) { return !v.s.loop && v.stepsLeft <= 0; });
+}
