@@ -10,6 +10,7 @@ class Init : public Entity {
     void onTimer(int n) override;
     void onRoomEnd() override;
     void onDestroy() override;
+    void onDraw(Draw&) override {}
     // Display sizing, shared by timers 0 and 1.
     void displaySizing();
 };

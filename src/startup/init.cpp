@@ -1,0 +1,69 @@
+#include "startup/init.h"
+
+#include "startup/globals.h"
+#include "startup/saved_state.h"
+
+EB_REGISTER_KIND(Init);
+
+namespace {
+// The level counter and the menus draw in the outlined copy of fnt_cyber.
+void deriveOutlinedCyber(World& w) {
+    Assets& assets = w.assets();
+    if (assets.font("fnt_cyber2")) return; // made already by an earlier world on these assets
+    const Font* cyber = assets.font("fnt_cyber");
+    if (!cyber) {
+        w.log("Font fnt_cyber is missing; fnt_cyber2 not made");
+        return;
+    }
+    assets.addFont(deriveOutlinedFont(*cyber, "fnt_cyber2"));
+}
+} // namespace
+
+void Init::onCreate() {
+    persistent = true;
+    deriveOutlinedCyber(world());
+    Globals& g = globals(world());
+    g.struct_powerups = PowerupCatalogue::builtIn();
+    loadSettings(world());
+    loadPowerups(world());
+    world().window().setFullscreen(g.fullscreen != 0);
+    timers[0] = 5;
+}
+
+void Init::displaySizing() {
+    World& w = world();
+    const Globals& g = globals(w);
+    if (g.fullscreen == 0) {
+        // Six times the render surface as it stands before this resize.
+        w.window().setSize(6 * w.surfaceWidth(), 6 * w.surfaceHeight());
+        w.window().center();
+    }
+    const int scale = int(g.pixels);
+    w.resizeSurface(w.roomWidth() * scale, w.roomHeight() * scale);
+}
+
+void Init::onTimer(int n) {
+    switch (n) {
+    case 0:
+        displaySizing();
+        timers[2] = 20;
+        world().gotoNextRoom();
+        break;
+    case 1: // display refresh, armed by the options
+        displaySizing();
+        timers[2] = 30;
+        break;
+    case 2:
+        world().window().center();
+        break;
+    default:
+        break;
+    }
+}
+
+void Init::onRoomEnd() { saveRoomEnd(world()); }
+
+void Init::onDestroy() {
+    world().log("Init object got killed??");
+    world().endProgram();
+}
