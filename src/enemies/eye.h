@@ -1,0 +1,57 @@
+#pragma once
+// The targets of the game, carried by Ships. An Eye picks its kind one step after it is
+// made (shooter, bumper, or the boss eye with its three satellites), takes strikes from
+// Balls and parried Lasers, and dies on its death timer once it has taken enough hits.
+#include "platform/world.h"
+
+#include <optional>
+
+class Ship;
+struct CurveChannel;
+
+class Eye : public Entity {
+    EB_KIND(Eye)
+  public:
+    static constexpr unsigned categories = Category::Bumper;
+
+    Eye() { frameSpeed = 0; }
+    int weapontype = 0;
+    Ref<Ship> parent;
+    int mode = -1; // -1 not yet active, 0 ready, 1 struck this step
+    int timesHit = 0;
+    bool canTakeDamage = true;
+    double maxReloadTime = 0;
+    SoundHandle mySnd = kNoSound;
+    std::optional<double> projectileDir;
+    double alarmOffset = 0;
+    Ref<Eye> orbitParent;
+    double orbitAngle = -1;
+    double orbitAmount = 0;
+    double orbitDist = 0;
+    const CurveChannel* curve = nullptr;
+    double curvePercent = 0;
+    double position = 0;
+
+    // The tier of the carrying Ship (its frame); -1 once the Ship is gone.
+    int tier() const;
+    bool isSatellite() const { return bool(orbitParent); }
+
+    void onCreate() override;
+    void onTimer(int n) override;
+    void onStep() override;
+    void onDraw(Draw& d) override;
+    void fields(Fields& f) override;
+
+  private:
+    void chooseKind();
+    void makeSatellites();
+    void deathCheck();
+    void releaseDeathProjectiles();
+    // Shooting and the satellites' orbit.
+    void startReloadCycle();
+    bool orbit(); // false when the satellite removed itself
+    void chargeSound();
+    void fire();
+    void drawRingAndIris(Draw& d);
+    double directionToPaddle() const;
+};
