@@ -32,4 +32,30 @@ class Ball : public Entity {
     void touchGlass(Glass& glass);
     void touchPaddle(Paddle& paddle);
     void touchBumper(Entity& eye);
+
+    // Waiting for the launch: no nudge, no speed rule.
+    bool launched() const { return timers[0] < 0; }
+    bool held() const { return bool(gluedObject); }
+
+  private:
+    Paddle* paddle() const; // the room's Paddle, or null
+
+    // The step, in its order (ball.cpp); the power modes live in ball_modes.cpp.
+    void nudge();
+    void magnetSteer(const Paddle& p);
+    void ghostLook();
+    void fireParticles();
+    void speedRule();
+    void glueHoldAndRelease();
+    void assistTrigger(const Paddle& p);
+    void boomerangAnimation();
+
+    void afterImage();
+    void magnetPuff();
+    void boomerangReturn(const Wall& wall, const Paddle& p);
+    void glueCatch(Paddle& p);
+    void drawFireUnderlay(Draw& d);
+    const char* jumboSprite() const;
+    // Pitch of a bounce sound, halved with a shake under the Bigger powerup.
+    double bouncePitch(double low, double high);
 };

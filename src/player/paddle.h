@@ -28,4 +28,26 @@ class Paddle : public Entity {
     void onDraw(Draw& d) override;
     void declareCollisions(Collisions& c) override;
     void fields(Fields& f) override;
+
+  private:
+    void steer();
+    void shrinkAway();
+    void stretchTimersInSlowMotion();
+    void applyBiggerBallScale();
+    void chooseLook();
+    void drawDazed(Draw& d);
+    // Timers 2, 3, 4, 7, 8 and 9: a timed powerup runs out (paddle_expiry.cpp).
+    void expirePowerup(int timer);
+    // Touch handlers for Lasers, Fireballs, Iceballs and Swirlies, declared by the paddle-hits
+    // code (paddle_hits_stub.cpp until it lands).
+    void declareHitCollisions(Collisions& c);
+    // The touch handler for falling Powerups, declared by the pickup code
+    // (paddle_pickup_stub.cpp until it lands).
+    void declarePickupCollisions(Collisions& c);
 };
+
+// The paddle angle rule: a mover touching the Paddle from above leaves upward at speed s,
+// straight up within 2 px of the Paddle's x and tilted toward the side it met, up to
+// (+-2s, -s) at the edges. Sets vspeed, hspeed and clamps the speed to [-s, s]; callers do
+// their own extras (undoing the move, turning the sprite) around it.
+void applyPaddleAngleRule(Entity& mover, const Paddle& paddle, double s);

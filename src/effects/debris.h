@@ -1,0 +1,17 @@
+#pragma once
+// A flying fragment (type 0) or, drawn additively, a fire particle that shrinks away (type 1).
+#include "platform/world.h"
+
+class Debris : public Entity {
+    EB_KIND(Debris)
+  public:
+    Debris();
+    double torque = 0; // degrees per step, drawn in the creation handler, never 0
+    int type = 0;
+
+    void onCreate() override;
+    void onStep() override;
+    void onLeaveRoom() override;
+    void onDraw(Draw& d) override;
+    void fields(Fields& f) override;
+};

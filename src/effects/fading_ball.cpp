@@ -1,0 +1,16 @@
+#include "effects/fading_ball.h"
+
+#include "platform/draw.h"
+
+EB_REGISTER_KIND(FadingBall);
+
+namespace {
+// 0.4 less 24 sixtieths leaves a rounding crumb above 0; it counts as faded out.
+constexpr double kFadedOut = 1e-9;
+} // namespace
+
+void FadingBall::onDraw(Draw& d) {
+    d.self(*this);
+    alpha -= 1.0 / 60;
+    if (alpha <= kFadedOut) remove();
+}

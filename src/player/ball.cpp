@@ -1,0 +1,187 @@
+#include "player/ball.h"
+
+#include "effects/fading_ball.h"
+#include "enemies/strike.h"
+#include "level/jukebox.h"
+#include "player/paddle.h"
+#include "player/walls.h"
+#include "startup/globals.h"
+#include "startup/movement.h"
+
+#include <algorithm>
+
+EB_REGISTER_KIND(Ball);
+
+namespace {
+constexpr double kSpeed = 1.25;
+constexpr double kSlowSpeed = 0.625;
+constexpr double kStuckLimit = 10;    // Wall touches in a row before the ball is sent back
+constexpr double kSunkLimit = 6;      // px below the Paddle's y past which it no longer bounces
+constexpr double kGameOverDelay = 60; // steps between losing the last ball and the game-over screen
+
+template <class T> void setSolid(World& w, bool solid) {
+    w.forEach<T>([solid](T& e) { e.solid = solid; });
+}
+} // namespace
+
+Paddle* Ball::paddle() const { return world().first<Paddle>(); }
+
+void Ball::onCreate() {
+    if (!sprite) setSprite("spr_ball");
+    timers[2] = 30; // magnet puffs
+    timers[3] = 3;  // after-images
+}
+
+void Ball::onTimer(int n) {
+    switch (n) {
+    case 0: setVspeed(-statVelocity); break;
+    case 1:
+        // Another ball may have come into play meanwhile; then the run goes on.
+        if (world().count<Ball>() <= 1) world().createByName("GameOver", 0, 0, 50);
+        remove();
+        break;
+    case 2: magnetPuff(); break;
+    case 3: afterImage(); break;
+    default: break;
+    }
+}
+
+void Ball::afterImage() {
+    world().create<FadingBall>(x, y, depth + 1, [this](FadingBall& f) {
+        f.sprite = sprite;
+        f.alpha = alpha * 0.4;
+        f.frameSpeed = 0;
+    });
+    timers[3] = 3;
+}
+
+void Ball::onStep() {
+    Paddle* p = paddle();
+    nudge();
+    if (p && p->powerupMagnet) magnetSteer(*p);
+    if (recentCollisions > 0) recentCollisions -= 0.5;
+    ghostLook();
+    if (p && p->powerupFireball) fireParticles();
+    speedRule();
+    if (held()) glueHoldAndRelease();
+    if (p && p->powerupAssist) assistTrigger(*p);
+    if (p && p->powerupBoomerang) boomerangAnimation();
+}
+
+void Ball::nudge() {
+    // A ball moving exactly sideways would never come down again.
+    if (vspeed() == 0 && !held() && launched()) setVspeed(vspeed() + world().random().choose({-1.0, -0.5, 0.5, 1.0}));
+}
+
+void Ball::ghostLook() {
+    if (alpha < 1) {
+        int plain = 0;
+        world().forEach<Ball>([&plain](Ball& b) {
+            if (b.alpha == 1) ++plain;
+        });
+        // The last plain ball is gone: this ghost carries the run on.
+        if (plain == 0) alpha = 1;
+        else if (spriteIs("spr_ball")) setSprite("spr_ball_ghost");
+    } else if (spriteIs("spr_ball_ghost")) {
+        setSprite("spr_ball");
+    }
+}
+
+void Ball::speedRule() {
+    if (!launched()) return;
+    if (globals(*this).slowmo) {
+        statVelocity = kSlowSpeed;
+        setSpeed(std::clamp(speed(), -kSlowSpeed, kSlowSpeed)); // a slower ball stays slower
+    } else {
+        statVelocity = kSpeed;
+        setSpeed(kSpeed);
+    }
+}
+
+void Ball::onEndStep() {
+    // Fire and boomerang balls go through eyes; every other ball is pushed back out.
+    const Paddle* p = paddle();
+    if (p && (p->powerupFireball || p->powerupBoomerang)) return;
+    gtfoCategory(*this, Category::Bumper);
+}
+
+double Ball::bouncePitch(double low, double high) {
+    double pitch = world().random().real(low, high);
+    const Paddle* p = paddle();
+    if (p && p->powerupBigger) {
+        pitch /= 2;
+        globals(*this).screenshake = 2;
+    }
+    return pitch;
+}
+
+void Ball::touchWall(Wall& wall) {
+    setSolid<Wall>(world(), true);
+    world().bounce(*this);
+    playSoundAtPitch(world(), "snd_bounce", bouncePitch(0.85, 1.15));
+    setSolid<Wall>(world(), false);
+    gtfo<Wall>(*this);
+    recentCollisions += 1;
+    // Wedged against a wall for a while: start over from where the ball came from.
+    if (recentCollisions > kStuckLimit) {
+        x = startX;
+        y = startY;
+    }
+    if (Paddle* p = paddle(); p && p->powerupBoomerang) boomerangReturn(wall, *p);
+}
+
+void Ball::touchGlass(Glass& glass) {
+    if (spriteIs("spr_ball_ghost") || !glass.visible) return;
+    world().forEach<Wall>([](Wall& w) {
+        if (w.visible) w.solid = true;
+    });
+    glass.solid = true; // the piece itself sends the ball back
+    world().bounce(*this);
+    playSound(world(), "snd_bounce");
+    setSolid<Wall>(world(), false);
+    glass.solid = false;
+    gtfo<Wall>(*this);
+    glass.visible = false;
+    playSound(world(), "snd_glass", 0.8, 1.2);
+}
+
+void Ball::touchPaddle(Paddle& p) {
+    if (!(bbox().bottom < p.y + kSunkLimit && vspeed() >= 0)) return;
+    applyPaddleAngleRule(*this, p, statVelocity);
+    if (p.powerupBoomerang) setSprite("spr_ball_boomerang");
+    if (held()) return; // a held ball is re-aimed silently
+    if (p.powerupGlue > 0) glueCatch(p);
+    else playSoundAtPitch(world(), "snd_paddle", bouncePitch(0.9, 1.1));
+}
+
+void Ball::touchBumper(Entity& eye) { strikeEye(*this, eye); }
+
+void Ball::onLeaveRoom() {
+    if (timers[1] >= 0) return; // already lost, waiting for the game-over screen
+    if (world().count<Ball>() <= 1) {
+        timers[1] = kGameOverDelay;
+        stopSong(world());
+        playSound(world(), "snd_game_over");
+    } else {
+        remove();
+    }
+}
+
+void Ball::onDraw(Draw& d) {
+    const Paddle* p = paddle();
+    if (p && p->powerupFireball) drawFireUnderlay(d);
+    if (p && p->powerupBigger) d.sprite(jumboSprite(), frame, x, y, 1, 1, 0, kWhite, alpha);
+    else d.self(*this);
+}
+
+void Ball::declareCollisions(Collisions& c) {
+    c.on(&Ball::touchWall);
+    c.on(&Ball::touchGlass);
+    c.on(&Ball::touchPaddle);
+    c.on(Category::Bumper, &Ball::touchBumper);
+}
+
+void Ball::fields(Fields& f) {
+    f("statVelocity", statVelocity)("recentCollisions", recentCollisions)("gluedObject", gluedObject)(
+        "gluedOffset", gluedOffset)("savedVelocity", savedVelocity);
+}

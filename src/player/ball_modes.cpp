@@ -1,0 +1,108 @@
+// What the Magnet, Glue, Fireball, Boomerang, Bigger and Assist powerups do to every Ball.
+#include "effects/cloud.h"
+#include "effects/debris.h"
+#include "player/ball.h"
+#include "player/paddle.h"
+#include "player/walls.h"
+#include "startup/globals.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace {
+constexpr double kMagnetTurn = 5;        // degrees per step at most
+constexpr double kMagnetFreeZone = 32;   // falling balls this near the top are left alone
+constexpr double kMagnetAnimateTime = 180;
+constexpr double kFireParticleDepth = 90;
+
+// The plain difference of the two angles, so a target across 0/360 is reached the long way.
+void turnToward(Entity& e, double target) {
+    e.setDirection(e.direction() + std::clamp(target - e.direction(), -kMagnetTurn, kMagnetTurn));
+}
+} // namespace
+
+void Ball::magnetSteer(const Paddle& p) {
+    setSprite("spr_ball_magnet");
+    if (vspeed() > 0 && y > kMagnetFreeZone) turnToward(*this, pointDirection(x, y, p.x, p.y));
+    if (vspeed() < 0 && world().countCategory(Category::Bumper) > 0) {
+        const Entity* eye = world().nearestCategory(Category::Bumper, x, y);
+        turnToward(*this, pointDirection(x, y, eye->x, eye->y));
+    }
+    // The magnet sprite animates while the magnet is running out.
+    frameSpeed = p.timers[3] < kMagnetAnimateTime ? 1 : 0;
+}
+
+void Ball::magnetPuff() {
+    if (const Paddle* p = paddle(); p && p->powerupMagnet) world().create<Cloud>(x, y, depth + 10);
+    timers[2] = 10;
+}
+
+void Ball::fireParticles() {
+    for (int i = 0; i < 2; ++i) {
+        const double offset = world().random().real(-2, 2);
+        const int particleFrame = world().random().choose({0, 1, 2});
+        world().create<Debris>(x + offset, y, kFireParticleDepth, [&](Debris& d) {
+            d.setSprite("spr_fireparticles");
+            d.frame = particleFrame;
+            d.xScale = 0.5;
+            d.yScale = 0.5;
+            d.gravity = 0;
+            d.setVelocity(0, 0);
+            d.type = 1;
+        });
+    }
+}
+
+void Ball::glueCatch(Paddle& p) {
+    gluedObject = p.ref<Paddle>();
+    gluedOffset = x - p.x;
+    savedVelocity = speed();
+    setSpeed(0);
+    playSound(world(), "snd_squish");
+}
+
+void Ball::glueHoldAndRelease() {
+    // A holder out of charges neither holds nor lets go: the ball drifts off still marked.
+    const Paddle* holder = world().get(gluedObject);
+    if (!holder || holder->powerupGlue <= 0) return;
+    if (!world().input().buttonHeld) {
+        setSpeed(savedVelocity);
+        gluedObject = {};
+        playSound(world(), "snd_squash", 0.8, 1.2);
+    } else {
+        x = std::clamp(holder->x + gluedOffset, 2.0, world().roomWidth() - 2.0);
+        setSpeed(0);
+    }
+}
+
+void Ball::assistTrigger(const Paddle& p) {
+    // A chain of Waypoints traces the next paddle bounce for a ball falling onto the Paddle.
+    const bool above = world().lineHit<Paddle>(x, y, x, y + world().roomHeight(), false) != nullptr;
+    if (!above || vspeed() < 0) return;
+    world().createByName("Waypoint", x, p.y, depth + 1, {{"source", nullptr}, {"direction", 270}});
+}
+
+void Ball::boomerangAnimation() { frameSpeed = std::max(frameSpeed, 1.0); }
+
+void Ball::boomerangReturn(const Wall& wall, const Paddle& p) {
+    if (wall.bbox().bottom > 0) return; // only the top wall sends a boomerang back
+    double pitch = world().random().real(0.85, 1.15);
+    if (p.powerupBigger) pitch /= 2;
+    setSprite("spr_ball_boomerang_return");
+    playSoundAtPitch(world(), "snd_boomerang", pitch);
+    setDirection(pointDirection(x, y, p.x, p.y));
+}
+
+void Ball::drawFireUnderlay(Draw& d) {
+    d.setBlendMode(BlendMode::Additive);
+    d.sprite("spr_ball_fire", 0, x, y, xScale, yScale, direction(), blend, alpha);
+    d.setBlendMode(BlendMode::Normal);
+}
+
+const char* Ball::jumboSprite() const {
+    if (spriteIs("spr_ball_ghost")) return "spr_ball_jumbo_ghost";
+    if (spriteIs("spr_ball_magnet")) return "spr_ball_jumbo_magnet";
+    if (spriteIs("spr_ball_boomerang")) return "spr_ball_boomerang_jumbo";
+    if (spriteIs("spr_ball_boomerang_return")) return "spr_ball_boomerang_return_jumbo";
+    return "spr_ball_jumbo";
+}

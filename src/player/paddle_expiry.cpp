@@ -1,0 +1,36 @@
+// Timed powerups running out on the Paddle's timers.
+#include "player/ball.h"
+#include "player/paddle.h"
+
+void Paddle::expirePowerup(int timer) {
+    switch (timer) {
+    case 2: powerupFireball = false; break;
+    case 3:
+        powerupMagnet = false;
+        world().forEach<Ball>([](Ball& b) {
+            if (!b.spriteIs("spr_ball_magnet")) return;
+            b.setSprite("spr_ball");
+            b.frameSpeed = 0;
+            b.frame = 0;
+        });
+        break;
+    case 4:
+        powerupBoomerang = false;
+        world().forEach<Ball>([](Ball& b) {
+            if (!b.spriteIs("spr_ball_boomerang") && !b.spriteIs("spr_ball_boomerang_return")) return;
+            b.setSprite("spr_ball"); // keeps its frame
+            b.frameSpeed = 0;
+        });
+        break;
+    case 7: powerupAssist = false; break;
+    case 8:
+        powerupBigger = false;
+        world().forEach<Ball>([](Ball& b) {
+            b.xScale = 1;
+            b.yScale = 1;
+        });
+        break;
+    case 9: powerupParry = false; break;
+    default: break;
+    }
+}
