@@ -1,0 +1,36 @@
+#pragma once
+// GameOver: the end of a run. Freezes the field, pays the level reached and the one-time
+// bonuses, records the high score, reveals the results line by line and offers Play Again
+// and Menu. The last ball creates it by name.
+#include "platform/world.h"
+
+#include <array>
+
+class GameOver : public Entity {
+    EB_KIND(GameOver)
+  public:
+    ImageId surf_pause = -1;
+    bool newBestScore = false;
+    double previousHighscore = 0;
+    double slideRevealed = -1;
+    bool justBeatZone1 = false, justBeatZone2 = false, justBeatZone3 = false, justBeatZone4 = false,
+         justBeatZone5 = false;
+    bool justBeatBoss = false;
+    bool giveSpecialBonus = false;
+    double specialBonusAmt = 0;
+    std::array<bool, 8> canPlaySound{};
+    double yy = 0;
+
+    void onCreate() override;
+    void onDestroy() override;
+    void onRoomEnd() override;
+    void onTimer(int n) override;
+    void onDraw(Draw& d) override;
+    void fields(Fields& f) override;
+
+  private:
+    void payRewards();
+    void revealNext();
+    // Draws one result line at yy and plays its sound the first time it shows.
+    void drawLine(Draw& d, const std::string& text, Color color, const char* sound, int flag);
+};

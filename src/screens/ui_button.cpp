@@ -1,0 +1,108 @@
+#include "screens/ui_button.h"
+
+#include "startup/globals.h"
+#include "startup/init.h"
+#include "startup/saved_state.h"
+
+#include <cmath>
+#include <cstdio>
+
+EB_REGISTER_KIND(UiButton);
+
+namespace {
+std::string colorText(Color c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+    return buf;
+}
+Color parseColor(const std::string& s, Color fallback) {
+    unsigned v = 0;
+    if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%6x", &v) == 1) return Color::hex(v);
+    return fallback;
+}
+} // namespace
+
+void UiButton::onCreate() {
+    if (!sprite) setSprite("spr_button");
+    if (button_id == ButtonId::WindowMode) buttonText = world().window().isFullscreen() ? "Full" : "Window";
+    sfxPreset = {1, 0.5, 0.15, 0};
+    musicPreset = {0.8, 0.4, 0.1, 0};
+    textAlpha = 1;
+    locked = false;
+    colorBlend = kWhite;
+}
+
+void UiButton::onTimer(int n) {
+    if (n == 0) refreshLabel();
+    else if (n == 1) optionsSave(world());
+}
+
+void UiButton::onPointerPress() {
+    if (!acceptInputs) return; // a page slide has closed the gate for this press
+    switch (button_id) {
+    case ButtonId::PowerupTile: pressTile(); break;
+    case ButtonId::Buy: pressBuy(); break;
+    case ButtonId::OnOff: pressOnOff(); break;
+    case ButtonId::Resume:
+    case ButtonId::Menu:
+    case ButtonId::PlayAgain:
+    case ButtonId::PauseButton: pressScreen(); break;
+    default: pressTitle(); break;
+    }
+}
+
+void UiButton::onEndStep() {
+    acceptInputs = true;
+    switch (button_id) {
+    case ButtonId::PowerupTile: endStepTile(); break;
+    case ButtonId::Buy: endStepBuy(); break;
+    case ButtonId::OnOff: endStepOnOff(); break;
+    default: break;
+    }
+}
+
+void UiButton::onDraw(Draw& d) {
+    d.self(*this);
+    TextStyle style;
+    style.font = "fnt_teeny";
+    style.color = kWhite;
+    style.halign = HAlign::Center;
+    style.valign = VAlign::Middle;
+    style.scale = 1; // the label keeps its size on a stretched button
+    style.blend = colorBlend;
+    style.alpha = textAlpha;
+    d.text(x, y + 1, buttonText, style);
+    acceptInputs = true;
+}
+
+void UiButton::fields(Fields& f) {
+    std::string blendText = colorText(colorBlend);
+    f("button_id", button_id)("buttonText", buttonText)("acceptInputs", acceptInputs)("powerupID", powerupID)(
+        "cost", cost)("sfxPreset", sfxPreset)("musicPreset", musicPreset)("textAlpha", textAlpha)(
+        "locked", locked)("colorBlend", blendText);
+    if (f.mode() == Fields::Mode::Apply) colorBlend = parseColor(blendText, colorBlend);
+}
+
+void pageSlide(World& w, int direction) {
+    const double dx = direction * double(w.roomWidth());
+    w.forEachCategory(Category::UiElement, [dx](Entity& e) {
+        e.x += dx;
+        if (auto* b = e.as<UiButton>()) b->acceptInputs = false;
+    });
+}
+
+void playSelect(World& w) { playSound(w, "snd_select", 0.85, 1.1); }
+
+void armDisplayRefresh(World& w, double steps) {
+    if (Init* init = w.first<Init>()) init->timers[1] = steps;
+}
+
+void removeUiElements(World& w, int keepId) {
+    w.forEachCategory(Category::UiElement, [keepId](Entity& e) {
+        auto* b = e.as<UiButton>();
+        if (b && b->button_id == keepId) return;
+        e.remove();
+    });
+}
+
+std::string wholeNumber(double v) { return std::to_string(std::llround(v)); }

@@ -1,0 +1,91 @@
+#pragma once
+// UiButton: the one button kind behind every menu. Its button_id decides what its label shows
+// and what a press does; the screens' own files hold those actions.
+#include "platform/world.h"
+
+#include <array>
+#include <string>
+
+// Which button a UiButton is.
+namespace ButtonId {
+inline constexpr int Play = 0;
+inline constexpr int Options = 1;
+inline constexpr int Quit = 2;
+inline constexpr int SfxVolume = 3;
+inline constexpr int MusicVolume = 4;
+inline constexpr int Back = 5;
+inline constexpr int WindowMode = 6;
+inline constexpr int Tutorial = 7;
+inline constexpr int Powerups = 8;
+inline constexpr int PowerupTile = 9;
+inline constexpr int ShopBack = 10;
+inline constexpr int Buy = 11;
+inline constexpr int OnOff = 12;
+inline constexpr int Resume = 13;
+inline constexpr int Menu = 14;
+inline constexpr int PlayAgain = 15;
+inline constexpr int PixelScale = 16;
+inline constexpr int PauseButton = 17;
+} // namespace ButtonId
+
+class UiButton : public Entity {
+    EB_KIND(UiButton)
+  public:
+    static constexpr unsigned categories = Category::UiElement;
+
+    UiButton() {
+        frameSpeed = 0; // the frame follows the pointer, never the clock
+        timers[0] = 2;  // label refresh, two steps in
+    }
+
+    int button_id = 0;
+    std::string buttonText = "null";
+    bool acceptInputs = true;
+    int powerupID = -1;
+    int cost = 69;
+    // Set by the creation handler.
+    std::array<double, 4> sfxPreset{};   // high, normal, low, off
+    std::array<double, 4> musicPreset{}; // high, normal, low, off
+    double textAlpha = 1;
+    bool locked = false;
+    Color colorBlend = kWhite;
+
+    void onCreate() override;
+    void onTimer(int n) override;
+    void onPointerEnter() override { frame = 1; }
+    void onPointerLeave() override { frame = 0; }
+    void onPointerPress() override;
+    void onEndStep() override;
+    void onDraw(Draw& d) override;
+    void fields(Fields& f) override;
+
+  private:
+    // Title screen (title_buttons.cpp).
+    void refreshLabel();
+    void pressTitle();
+    void stepSfxVolume();
+    void stepMusicVolume();
+    void switchWindowMode();
+    void stepPixelScale();
+    // Shop (shop_buttons.cpp).
+    void pressTile();
+    void pressBuy();
+    void pressOnOff();
+    void endStepTile();
+    void endStepBuy();
+    void endStepOnOff();
+    // Pause and game-over screens (screen_buttons.cpp).
+    void pressScreen();
+};
+
+// Moves every active UiElement one room width left (-1) or right (+1) and closes every
+// button's press gate until the end of the step, so the same press acts on nothing else.
+void pageSlide(World& w, int direction);
+// "snd_select" at a menu's pitch.
+void playSelect(World& w);
+// Arms Init's display refresh (its timer 1), when Init is there.
+void armDisplayRefresh(World& w, double steps);
+// Removes every active UiElement, sparing a button of `keepId` (-1: none).
+void removeUiElements(World& w, int keepId = -1);
+// A whole number as the game writes it in texts.
+std::string wholeNumber(double v);
