@@ -57,6 +57,7 @@ std::vector<PlayedSound> HeadlessAudio::playing() const {
 void HeadlessAudio::update() {
     for (Voice& v : voices_)
         if (v.stepsLeft >= 0) v.stepsLeft -= 1;
-    // Looping voices hold -1 and never get here; a voice at exactly 0 has had its last step.
-    std::erase_if(voices_, [](const Voice& v) { return !v.s.loop && v.stepsLeft <= 0; });
+    // Looping voices hold -1 and are never counted down. A voice at 0 has had its last step
+    // (with a hair of tolerance: 0.7 s is 42.000000000000007 steps in floating point).
+    std::erase_if(voices_, [](const Voice& v) { return !v.s.loop && v.stepsLeft <= 1e-9; });
 }

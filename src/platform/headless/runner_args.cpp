@@ -1,0 +1,61 @@
+#include "platform/headless/runner.h"
+
+#include <charconv>
+#include <string_view>
+
+const char* const kSimUsage =
+    "usage: eyebounce-sim [--seed N] [--steps N] [--data-dir DIR] [--input FILE] [--trace FILE]\n"
+    "                     [--every K]\n"
+    "Runs the game on the headless backends, step by step, from the start-up room.\n"
+    "  --seed N       seed of the game's random numbers (default 1)\n"
+    "  --steps N      steps to run, from step 0; the run ends earlier if the game quits (default 600)\n"
+    "  --data-dir DIR folder of the saved files (default: a fresh temporary folder, removed after)\n"
+    "  --input FILE   input script, one event a line: STEP pointer X Y | STEP down | STEP up |\n"
+    "                 STEP key escape|backspace down|up; '#' starts a comment\n"
+    "  --trace FILE   one JSON object a traced step, on its own line; '-' for standard output\n"
+    "  --every K      trace every K-th step (default 1: every step)\n"
+    "  --help         this text\n";
+
+namespace {
+template <class T> T parseInteger(std::string_view option, std::string_view text, T min) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min)
+        throw UsageError(std::string(option) + " wants a whole number" + (min > 0 ? " of at least 1" : " of 0 or more") +
+                         ", not \"" + std::string(text) + "\"");
+    return value;
+}
+} // namespace
+
+SimOptions parseSimArgs(const std::vector<std::string>& args) {
+    SimOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string name(arg), value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = std::string(arg.substr(0, eq));
+            value = std::string(arg.substr(eq + 1));
+            hasValue = true;
+        }
+        const bool known = name == "--seed" || name == "--steps" || name == "--data-dir" ||
+                           name == "--input" || name == "--trace" || name == "--every";
+        if (!known) throw UsageError("unknown argument \"" + std::string(arg) + "\"");
+        if (!hasValue) {
+            if (i + 1 >= args.size()) throw UsageError(name + " wants a value");
+            value = args[++i];
+        }
+        if (name == "--seed") o.seed = parseInteger<std::uint64_t>(name, value, 0);
+        else if (name == "--steps") o.steps = parseInteger<std::int64_t>(name, value, 0);
+        else if (name == "--every") o.every = parseInteger<std::int64_t>(name, value, 1);
+        else {
+            if (value.empty()) throw UsageError(name + " wants a non-empty value");
+            (name == "--data-dir" ? o.dataDir : name == "--input" ? o.input : o.trace) = value;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,61 @@
+#include "platform/assets.h"
+#include "platform/headless/runner.h"
+
+using OJson = nlohmann::ordered_json;
+
+namespace {
+OJson entityTrace(const Entity& e) {
+    OJson j;
+    j["id"] = e.id();
+    j["kind"] = std::string(e.kindName());
+    j["x"] = e.x;
+    j["y"] = e.y;
+    j["hspeed"] = e.hspeed();
+    j["vspeed"] = e.vspeed();
+    j["speed"] = e.speed();
+    j["direction"] = e.direction();
+    j["gravity"] = e.gravity;
+    j["sprite"] = e.sprite ? OJson(e.sprite->name) : OJson(nullptr);
+    j["frame"] = e.frame;
+    j["xScale"] = e.xScale;
+    j["yScale"] = e.yScale;
+    j["angle"] = e.angle;
+    j["alpha"] = e.alpha;
+    j["depth"] = e.depth;
+    j["visible"] = e.visible;
+    j["solid"] = e.solid;
+    j["suspended"] = e.suspended();
+    j["timers"] = e.timers;
+    // Collecting only reads the fields; the list is a non-const member because the same
+    // list also applies room overrides.
+    Fields f = Fields::collector();
+    const_cast<Entity&>(e).fields(f);
+    j["fields"] = f.collected();
+    return j;
+}
+} // namespace
+
+OJson traceStep(HeadlessRig& rig, std::int64_t step) {
+    World& w = rig.world;
+    OJson j;
+    j["step"] = step;
+    j["room"] = w.roomName();
+    j["globals"] = w.stateTrace();
+    OJson entities = OJson::array();
+    for (const Entity* e : w.allEntities()) entities.push_back(entityTrace(*e));
+    j["entities"] = std::move(entities);
+    OJson sounds = OJson::array();
+    for (const PlayedSound& s : rig.sounds)
+        sounds.push_back({{"asset", s.asset}, {"gain", s.gain}, {"pitch", s.pitch}, {"loop", s.loop}});
+    j["sounds"] = std::move(sounds);
+    j["log"] = w.stepLog();
+    j["window"] = {{"fullscreen", rig.window.isFullscreen()},
+                   {"width", rig.window.width()},
+                   {"height", rig.window.height()}};
+    j["surface"] = {{"width", w.surfaceWidth()}, {"height", w.surfaceHeight()}};
+    j["view"] = {{"x", w.viewX}, {"y", w.viewY}};
+    OJson layers = OJson::object();
+    for (const Layer& l : w.layers()) layers[l.name] = l.sprite ? OJson(l.sprite->name) : OJson(nullptr);
+    j["layers"] = std::move(layers);
+    return j;
+}

@@ -1,0 +1,167 @@
+// Runs the built eyebounce-sim binary (EYEBOUNCE_SIM, set by ctest) as a user would.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct SimResult {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+};
+
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SimRunner : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* sim = std::getenv("EYEBOUNCE_SIM");
+        if (!sim || !*sim) GTEST_SKIP() << "EYEBOUNCE_SIM is not set (ctest sets it)";
+        binary = sim;
+        dir = fs::temp_directory_path() / ("eyebounce-sim-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    fs::path file(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return dir / name;
+    }
+    SimResult sim(const std::vector<std::string>& args) {
+        std::string cmd = shellQuoted(binary);
+        for (const auto& a : args) cmd += " " + shellQuoted(a);
+        cmd += " </dev/null >" + shellQuoted((dir / "out").string()) + " 2>" + shellQuoted((dir / "err").string());
+        SimResult r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(dir / "out");
+        r.err = slurp(dir / "err");
+        return r;
+    }
+    std::string binary;
+    fs::path dir;
+};
+} // namespace
+
+TEST_F(SimRunner, HelpPrintsTheUsage) {
+    SimResult r = sim({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: eyebounce-sim"), std::string::npos);
+    EXPECT_NE(r.out.find("--every K"), std::string::npos);
+}
+
+TEST_F(SimRunner, BadArgumentsAndScriptsStopBeforeAnyStep) {
+    const std::string data = (dir / "data").string();
+    const std::string broken = file("broken.txt", "0 pointer 48 140\n\n12 pointer 48\n").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--steps", "many"}, "--steps"},
+        {{"--every", "0"}, "--every"},
+        {{"--colour", "red"}, "--colour"},
+        {{"--input", (dir / "missing.txt").string()}, "missing.txt"},
+        {{"--input", broken}, "broken.txt:3: pointer wants two numbers, X and Y: \"12 pointer 48\""},
+        {{"--trace", (dir / "no" / "such" / "t.jsonl").string()}, "t.jsonl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", data});
+        SimResult r = sim(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(fs::exists(data) && !fs::is_empty(data)); // no step ran, so nothing was saved
+    }
+}
+
+TEST_F(SimRunner, TracesOneLineAStepWithTheDocumentedKeys) {
+    SimResult r = sim({"--steps", "10", "--trace", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = r.lines();
+    ASSERT_EQ(lines.size(), 10u);
+    const std::vector<std::string> keys = {"step", "globals", "room",   "entities", "sounds",
+                                           "log",  "window",  "surface", "view",     "layers"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const nlohmann::json j = nlohmann::json::parse(lines[i]);
+        for (const auto& k : keys) EXPECT_TRUE(j.contains(k)) << k;
+        EXPECT_EQ(j["step"], i);
+        EXPECT_TRUE(j["globals"].is_object() && j["layers"].is_object());
+        EXPECT_TRUE(j["window"].contains("fullscreen") && j["surface"].contains("width") &&
+                    j["view"].contains("x"));
+        for (const auto& e : j["entities"]) {
+            for (const char* k : {"id", "kind", "x", "y", "hspeed", "vspeed", "speed", "direction", "gravity",
+                                  "sprite", "frame", "xScale", "yScale", "angle", "alpha", "depth", "visible",
+                                  "solid", "suspended", "timers", "fields"})
+                EXPECT_TRUE(e.contains(k)) << k;
+            EXPECT_EQ(e["timers"].size(), 12u);
+        }
+    }
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["room"], "startup"); // step 0 is the start-up room
+
+    // Every K-th step, counted from step 0.
+    SimResult sparse = sim({"--steps", "10", "--every", "4", "--trace", "-"});
+    ASSERT_EQ(sparse.status, 0) << sparse.err;
+    std::vector<int> steps;
+    for (const auto& l : sparse.lines()) steps.push_back(nlohmann::json::parse(l)["step"]);
+    EXPECT_EQ(steps, (std::vector<int>{0, 4, 8}));
+}
+
+TEST_F(SimRunner, SameSeedAndScriptGiveTheSameRun) {
+    const std::string script =
+        file("play.txt", "# wander over the menu, click, pause and go on\n"
+                         "0 pointer 48 80\n"
+                         "20 pointer 30 100\n"
+                         "40 down\n"
+                         "42 up\n"
+                         "60 pointer 70 150\n"
+                         "90 key escape down\n"
+                         "95 key escape up\n")
+            .string();
+    auto run = [&](const std::string& name) {
+        const std::string trace = (dir / name).string();
+        SimResult r = sim({"--seed", "7", "--steps", "150", "--input", script, "--trace", trace});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return slurp(trace);
+    };
+    const std::string a = run("a.jsonl"), b = run("b.jsonl");
+    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 150);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(SimRunner, KeepsSavesInTheDataFolderItIsGiven) {
+    // Init writes the settings file at the end of the start-up room, five steps in.
+    const fs::path data = dir / "saves";
+    SimResult r = sim({"--steps", "30", "--data-dir", data.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(data / "Ping.pong"));
+}

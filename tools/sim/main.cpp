@@ -1,0 +1,77 @@
+// eyebounce-sim: the game on the headless backends, driven by an input script, tracing each
+// step as a line of JSON. Same rooms, same code as eyebounce.
+#include "game/game.h"
+#include "platform/headless/runner.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+int usageError(const std::string& message) {
+    std::cerr << "eyebounce-sim: " << message << "\n(eyebounce-sim --help tells the arguments)\n";
+    return 2;
+}
+
+int run(const SimOptions& o) {
+    // Everything that can be wrong with the arguments is found before the first step.
+    std::vector<ScriptEvent> events;
+    if (!o.input.empty()) {
+        std::ifstream in(o.input);
+        if (!in) return usageError("cannot read the input script \"" + o.input + "\"");
+        events = parseScript(in, o.input);
+    }
+    std::ofstream traceFile;
+    std::ostream* trace = nullptr;
+    if (o.trace == "-") {
+        trace = &std::cout;
+    } else if (!o.trace.empty()) {
+        traceFile.open(o.trace, std::ios::trunc);
+        if (!traceFile) return usageError("cannot write the trace \"" + o.trace + "\"");
+        trace = &traceFile;
+    }
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(o.dataDir, ec);
+        if (!fs::is_directory(o.dataDir, ec)) return usageError("cannot use \"" + o.dataDir + "\" as the data folder");
+    }
+
+    HeadlessRig rig(o.seed, o.dataDir);
+    startGame(rig.world);
+    std::size_t next = 0;
+    for (std::int64_t step = 0; step < o.steps && !rig.world.ended(); ++step) {
+        for (; next < events.size() && events[next].step == step; ++next) applyEvent(rig.input, events[next]);
+        rig.run(1);
+        if (trace && step % o.every == 0)
+            *trace << traceStep(rig, step).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+    if (trace) {
+        trace->flush();
+        if (!*trace) {
+            std::cerr << "eyebounce-sim: writing the trace failed\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        SimOptions o = parseSimArgs(std::vector<std::string>(argv + 1, argv + argc));
+        if (o.help) {
+            std::cout << kSimUsage;
+            return 0;
+        }
+        return run(o);
+    } catch (const UsageError& e) {
+        return usageError(e.what());
+    } catch (const std::exception& e) {
+        std::cerr << "eyebounce-sim: " << e.what() << '\n';
+        return 1;
+    }
+}
