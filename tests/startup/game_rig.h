@@ -1,0 +1,75 @@
+#pragma once
+// A headless world holding the game's Globals but no room, and small fixtures for it.
+#include "platform/assets.h"
+#include "platform/headless/headless.h"
+#include "startup/globals.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct GameRig : HeadlessRig {
+    explicit GameRig(std::uint64_t seed = 1) : HeadlessRig(seed) { world.setState(std::make_unique<Globals>()); }
+    Globals& g() { return globals(world); }
+    // Lines the debug log got in the last step run.
+    const std::vector<std::string>& log() const { return world.stepLog(); }
+};
+
+// Runs a job once, in the step phase of the next step.
+class StepJob : public Entity {
+    EB_KIND(StepJob)
+  public:
+    std::function<void()> job;
+    void onStep() override {
+        if (job) job();
+        job = nullptr;
+    }
+};
+
+// A solid w x h box sprite with its origin at its top-left corner.
+inline const Sprite& boxSprite(Assets& assets, const std::string& name, int w, int h) {
+    if (const Sprite* s = assets.sprite(name)) return *s;
+    Sprite s;
+    s.name = name;
+    s.width = w;
+    s.height = h;
+    s.precise = false;
+    s.sheet.width = w;
+    s.sheet.height = h;
+    s.sheet.rgba.assign(std::size_t(w * h * 4), 255);
+    buildSpriteMasks(s);
+    return assets.addSprite(std::move(s));
+}
+
+// The level counter's font, made the way start-up makes it (from a stand-in when the game's
+// fnt_cyber is not there).
+inline void ensureCounterFont(Assets& assets) {
+    if (assets.font("fnt_cyber2")) return;
+    const Font* cyber = assets.font("fnt_cyber");
+    Font standIn;
+    if (!cyber) {
+        standIn.name = "fnt_cyber";
+        standIn.lineHeight = 6;
+        standIn.image.width = 3;
+        standIn.image.height = 5;
+        standIn.image.rgba.assign(3 * 5 * 4, 255);
+        for (Glyph& gl : standIn.glyphs) gl = Glyph{0, 0, 3, 5, 0, 0, 4};
+        cyber = &assets.addFont(standIn);
+    }
+    assets.addFont(deriveOutlinedFont(*cyber, "fnt_cyber2"));
+}
+
+// The glyphs of the last drawn frame in one font, as a string in drawing order.
+inline std::string glyphsDrawn(const HeadlessRenderer& r, const std::string& font) {
+    std::string s;
+    for (const RecordedDraw& d : r.lastFrame())
+        if (d.op == RecordedDraw::Op::Glyph && d.fontName == font) s += d.ch;
+    return s;
+}
+
+inline bool spriteDrawn(const HeadlessRenderer& r, const std::string& sprite) {
+    return std::any_of(r.lastFrame().begin(), r.lastFrame().end(), [&](const RecordedDraw& d) {
+        return d.op == RecordedDraw::Op::Sprite && d.spriteName == sprite;
+    });
+}

@@ -1,0 +1,261 @@
+#include "game_rig.h"
+#include "platform/ini.h"
+#include "startup/saved_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+const std::vector<std::string> kRoomEndKeys = {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen",
+                                               "currency",  "beatZone1",   "beatZone2",     "beatZone3",
+                                               "beatZone4", "beatZone5",   "beatZone6",     "highscore"};
+
+// Key names of an INI text in file order.
+std::vector<std::string> keysInOrder(const std::string& text) {
+    std::vector<std::string> keys;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) {
+            std::string key = line.substr(0, eq);
+            while (!key.empty() && key.back() == ' ') key.pop_back();
+            keys.push_back(key);
+        }
+    return keys;
+}
+
+std::string fileText(GameRig& rig, std::string_view name) { return rig.storage.read(name).value_or("<missing>"); }
+IniFile settingsOnDisk(GameRig& rig) { return IniFile::parse(fileText(rig, kSettingsFile)); }
+
+void expectDefaultSettings(const Globals& g) {
+    const Globals fresh;
+    for (auto field : {&Globals::sfxVolume, &Globals::musicVolume, &Globals::forceTutorial, &Globals::fullscreen,
+                       &Globals::pixels, &Globals::currency, &Globals::beatZone1, &Globals::beatZone6,
+                       &Globals::highscore})
+        EXPECT_EQ(g.*field, fresh.*field);
+}
+
+void expectBuiltInCatalogue(const Globals& g) {
+    const PowerupCatalogue b = PowerupCatalogue::builtIn();
+    EXPECT_EQ(g.struct_powerups.name, b.name);
+    EXPECT_EQ(g.struct_powerups.description, b.description);
+    EXPECT_EQ(g.struct_powerups.unlocked, b.unlocked);
+    EXPECT_EQ(g.struct_powerups.enabled, b.enabled);
+}
+
+// The powerup file as the game writes it, for a catalogue.
+std::string powerupBytes(const PowerupCatalogue& c) {
+    nlohmann::ordered_json j;
+    j["unlocked"] = c.unlocked;
+    j["enabled"] = c.enabled;
+    j["name"] = c.name;
+    j["description"] = c.description;
+    return j.dump() + '\0';
+}
+
+PowerupCatalogue oddCatalogue() {
+    PowerupCatalogue c;
+    for (std::size_t i = 0; i < 12; ++i) {
+        c.name[i] = "Thing " + std::to_string(i) + " \xC3\xA9";
+        c.description[i] = "Does \"" + std::to_string(i) + "\"";
+        c.unlocked[i] = i % 2 == 0;
+        c.enabled[i] = i % 4 == 0;
+    }
+    return c;
+}
+
+TEST(StartupSavedState, WritersKeepOtherKeysAndRealsReadBackExactly) {
+    GameRig rig;
+    rig.storage.write(kSettingsFile, "[Settings]\nmystery=4\n");
+    Globals& g = rig.g();
+    g.currency = 7;
+    g.sfxVolume = 0.15;
+    g.musicVolume = 0.1;
+    saveRoomEnd(rig.world);
+    std::vector<std::string> expected = {"mystery"};
+    expected.insert(expected.end(), kRoomEndKeys.begin(), kRoomEndKeys.end());
+    EXPECT_EQ(keysInOrder(fileText(rig, kSettingsFile)), expected);
+
+    // The options save adds "pixels" and leaves the rest as the file held it.
+    g.currency = 99;
+    g.pixels = 2;
+    optionsSave(rig.world);
+    IniFile ini = settingsOnDisk(rig);
+    EXPECT_EQ(ini.real("Settings", "pixels"), 2);
+    EXPECT_EQ(ini.real("Settings", "currency"), 7);
+    EXPECT_EQ(ini.real("Settings", "mystery"), 4);
+    EXPECT_EQ(ini.real("Settings", "sfxVolume"), 0.15);
+    EXPECT_EQ(ini.real("Settings", "musicVolume"), 0.1);
+
+    // Single-key writers (game over's high score, the tutorial's flag).
+    g.highscore = 1.0 / 3;
+    g.forceTutorial = 0;
+    g.currency = 12345678.125;
+    saveSettingsKeys(rig.world, {"highscore", "forceTutorial"});
+    GameRig reader;
+    reader.storage.write(kSettingsFile, fileText(rig, kSettingsFile));
+    loadSettings(reader.world);
+    EXPECT_EQ(reader.g().highscore, 1.0 / 3);
+    EXPECT_EQ(reader.g().forceTutorial, 0);
+    EXPECT_EQ(reader.g().currency, 7);
+    EXPECT_EQ(reader.g().sfxVolume, 0.15);
+    EXPECT_EQ(reader.g().pixels, 2);
+    EXPECT_TRUE(reader.world.stepLog().empty());
+}
+
+TEST(StartupSavedState, PowerupFileIsJsonThenOneZeroByte) {
+    GameRig rig;
+    rig.g().struct_powerups.unlocked[3] = true;
+    optionsSave(rig.world);
+    const std::string bytes = fileText(rig, kPowerupFile);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\0');
+    EXPECT_EQ(bytes.find('\0'), bytes.size() - 1);
+    const nlohmann::json j = nlohmann::json::parse(bytes.substr(0, bytes.size() - 1));
+    EXPECT_EQ(j.size(), 4u);
+    EXPECT_EQ(j["name"][0], "Plus");
+    EXPECT_EQ(j["unlocked"][3], true);
+    EXPECT_EQ(j["enabled"][3], false);
+    EXPECT_EQ(j["description"][11], "Reflect hazards.");
+}
+
+TEST(StartupSavedState, PowerupFileReplacesTheCatalogueAndWritesBackUnchanged) {
+    const PowerupCatalogue odd = oddCatalogue();
+    const std::string exact = powerupBytes(odd);
+    nlohmann::json reordered = nlohmann::json::parse(exact.substr(0, exact.size() - 1)); // keys sorted
+    const std::string variants[] = {
+        exact,
+        exact.substr(0, exact.size() - 1),              // no zero byte: read to the end
+        exact + "trailing junk \xFF",                   // everything after the zero byte is ignored
+        reordered.dump(2) + '\0',                       // other member order and layout
+    };
+    for (const std::string& file : variants) {
+        GameRig rig;
+        rig.storage.write(kPowerupFile, file);
+        loadPowerups(rig.world);
+        EXPECT_EQ(rig.g().struct_powerups.name, odd.name);
+        EXPECT_EQ(rig.g().struct_powerups.description, odd.description);
+        EXPECT_EQ(rig.g().struct_powerups.unlocked, odd.unlocked);
+        EXPECT_EQ(rig.g().struct_powerups.enabled, odd.enabled);
+        EXPECT_TRUE(rig.world.stepLog().empty());
+        savePowerups(rig.world);
+        EXPECT_EQ(fileText(rig, kPowerupFile), exact);
+        EXPECT_FALSE(rig.storage.exists("Bing.bong.bad"));
+    }
+}
+
+TEST(StartupSavedState, BadSettingsFallBackWithOneLogLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(const Globals&)> check;
+    };
+    const auto defaults = [](const Globals& g) { expectDefaultSettings(g); };
+    const std::string binary("\x7F" "ELF\x02\x01\x00\x00\xFF\xFE[Settings\x00\x9Cpixels=\xE2\x82", 26);
+    const Case cases[] = {
+        {"binary", binary, defaults},
+        {"truncated", "[Settings]\nsfxVolume=0.5\nmusicVolume=0.4\ncurr", [](const Globals& g) {
+             EXPECT_EQ(g.sfxVolume, 0.5);
+             EXPECT_EQ(g.musicVolume, 0.4);
+             EXPECT_EQ(g.currency, 0);
+         }},
+        {"not a number", "[Settings]\nsfxVolume=loud\ncurrency=12\n", [](const Globals& g) {
+             EXPECT_EQ(g.sfxVolume, 1);
+             EXPECT_EQ(g.currency, 12);
+         }},
+        {"nan", "[Settings]\nmusicVolume=nan\n", defaults},
+        {"infinity", "[Settings]\nhighscore=inf\ncurrency=-inf\n", defaults},
+        {"pixels zero", "[Settings]\npixels=0\n", defaults},
+        {"pixels negative", "[Settings]\npixels=-2\n", defaults},
+        {"pixels too big", "[Settings]\npixels=5\n", defaults},
+        {"pixels not whole", "[Settings]\npixels=2.5\n", defaults},
+        {"volumes out of range", "[Settings]\nsfxVolume=1.5\nmusicVolume=-0.25\n", [](const Globals& g) {
+             EXPECT_EQ(g.sfxVolume, 1);
+             EXPECT_EQ(g.musicVolume, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        rig.storage.write(kSettingsFile, c.text);
+        loadSettings(rig.world);
+        c.check(rig.g());
+        EXPECT_EQ(rig.world.stepLog().size(), 1u);
+    }
+    // Good values need no line.
+    GameRig rig;
+    rig.storage.write(kSettingsFile, "[Settings]\npixels=4\nsfxVolume=0\nmusicVolume=1\n");
+    loadSettings(rig.world);
+    EXPECT_EQ(rig.g().pixels, 4);
+    EXPECT_TRUE(rig.world.stepLog().empty());
+}
+
+TEST(StartupSavedState, BadPowerupFileIsKeptAsideAndTheBuiltInsStay) {
+    const auto edited = [](auto edit) {
+        std::string exact = powerupBytes(oddCatalogue());
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(exact.substr(0, exact.size() - 1));
+        edit(j);
+        return j.dump() + '\0';
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"not json", "{\"unlocked\": [true,"},
+        {"binary", std::string("\x00\xFF\xFE\x01", 4)},
+        {"an array", "[1,2,3]"},
+        {"member missing", edited([](auto& j) { j.erase("description"); })},
+        {"eleven entries", edited([](auto& j) { j["enabled"].erase(j["enabled"].size() - 1); })},
+        {"wrong entry type", edited([](auto& j) { j["unlocked"][5] = "yes"; })},
+        {"name not text", edited([](auto& j) { j["name"][0] = 3; })},
+        {"member not a list", edited([](auto& j) { j["name"] = "Plus"; })},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        GameRig rig;
+        rig.storage.write(kPowerupFile, bytes);
+        loadPowerups(rig.world);
+        expectBuiltInCatalogue(rig.g());
+        EXPECT_EQ(rig.world.stepLog().size(), 1u);
+        EXPECT_EQ(rig.storage.read("Bing.bong.bad"), bytes);
+        // The next save writes a good file beside the kept one.
+        savePowerups(rig.world);
+        EXPECT_EQ(fileText(rig, kPowerupFile), powerupBytes(PowerupCatalogue::builtIn()));
+        EXPECT_EQ(rig.storage.read("Bing.bong.bad"), bytes);
+    }
+}
+
+TEST(StartupSavedState, ExtraPowerupEntriesAreIgnored) {
+    std::string exact = powerupBytes(oddCatalogue());
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(exact.substr(0, exact.size() - 1));
+    for (const char* m : {"unlocked", "enabled"}) j[m].push_back(true);
+    for (const char* m : {"name", "description"}) j[m].push_back("Thirteenth");
+    GameRig rig;
+    rig.storage.write(kPowerupFile, j.dump() + '\0');
+    loadPowerups(rig.world);
+    EXPECT_EQ(rig.g().struct_powerups.name, oddCatalogue().name);
+    EXPECT_EQ(rig.world.stepLog().size(), 1u);
+    EXPECT_FALSE(rig.storage.exists("Bing.bong.bad"));
+}
+
+// A data folder whose files exist but cannot be read.
+struct UnreadableStorage : FolderStorage {
+    using FolderStorage::FolderStorage;
+    bool exists(std::string_view) const override { return true; }
+    std::optional<std::string> read(std::string_view) const override { return std::nullopt; }
+};
+
+TEST(StartupSavedState, UnreadableFilesLeaveDefaults) {
+    GameRig rig;
+    UnreadableStorage storage(rig.dataDir);
+    World world(*rig.assets, Backends{&rig.renderer, &rig.audio, &rig.input, &rig.window, &storage});
+    world.setState(std::make_unique<Globals>());
+    loadSettings(world);
+    EXPECT_EQ(world.stepLog().size(), 1u);
+    loadPowerups(world);
+    EXPECT_EQ(world.stepLog().size(), 2u);
+    expectDefaultSettings(globals(world));
+    expectBuiltInCatalogue(globals(world));
+}
+
+} // namespace
