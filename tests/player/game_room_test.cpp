@@ -1,0 +1,100 @@
+#include "player_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+// The game room as laid out, entered the way the game enters it.
+struct GameRoom : PlayerRig {
+    explicit GameRoom(const char* room = "game") {
+        w.gotoRoom(room);
+        rig.run(1);
+    }
+    template <class T> std::vector<T*> all() {
+        std::vector<T*> out;
+        w.forEach<T>([&](T& e) { out.push_back(&e); });
+        return out;
+    }
+};
+
+// The game room's play field alone: walls, glass, ball and paddle, with no waves coming.
+void addBareField(Assets& assets) {
+    RoomData field = *assets.room("game");
+    field.name = "game_field";
+    std::erase_if(field.placements, [](const Placement& p) {
+        return p.kind != "Wall" && p.kind != "Glass" && p.kind != "Ball" && p.kind != "Paddle";
+    });
+    assets.addRoom(field);
+}
+} // namespace
+
+TEST(PlayerGameRoom, HoldsTheFieldAroundThePaddleAndTheFirstBall) {
+    GameRoom r;
+    ASSERT_EQ(r.w.roomName(), "game");
+    EXPECT_EQ(r.w.roomWidth(), 96);
+    EXPECT_EQ(r.w.roomHeight(), 160);
+    const Layer* background = r.w.layer("Background");
+    ASSERT_NE(background, nullptr);
+    EXPECT_DOUBLE_EQ(background->depth, 1000);
+    ASSERT_NE(background->sprite, nullptr);
+    EXPECT_EQ(background->sprite->name, "spr_background0");
+    EXPECT_EQ(r.w.countNamed("Manager"), 1);
+    EXPECT_EQ(r.w.countNamed("Jukebox"), 1);
+
+    int topWalls = 0;
+    for (const Wall* wall : r.all<Wall>()) {
+        const Box b = wall->bbox();
+        if (b.bottom <= 0) ++topWalls;
+        EXPECT_TRUE(b.bottom <= 0 || b.top < 0) << "every other wall reaches above the room's top";
+        EXPECT_TRUE(b.right <= 0 || b.left >= 96 || b.bottom <= 0) << "walls stay outside the field";
+    }
+    EXPECT_EQ(topWalls, 1);
+
+    const auto glass = r.all<Glass>();
+    ASSERT_FALSE(glass.empty());
+    double covered = 0;
+    for (const Glass* g : glass) {
+        EXPECT_FALSE(g->visible);
+        EXPECT_GT(g->bbox().top, 150);
+        covered += g->bbox().right - g->bbox().left;
+    }
+    EXPECT_DOUBLE_EQ(covered, 96);
+
+    ASSERT_EQ(r.w.count<Paddle>(), 1);
+    ASSERT_EQ(r.w.count<Ball>(), 1);
+    const Paddle& p = *r.w.first<Paddle>();
+    const Ball& b = *r.w.first<Ball>();
+    EXPECT_LT(b.id(), p.id()); // the ball is there when the paddle takes its depth
+    EXPECT_DOUBLE_EQ(p.depth, b.depth + 10);
+    EXPECT_DOUBLE_EQ(p.y, 148);
+    EXPECT_LT(b.y, p.bbox().top);
+    EXPECT_GT(p.x - 2 - p.bbox().left, 0); // the angle rule needs more than 2 px each side
+}
+
+TEST(PlayerGameRoom, ABallKeepsBouncingWhileThePaddleStaysUnderIt) {
+    PlayerRig f;
+    addBareField(*f.rig.assets);
+    f.rig.pointer(48, 100);
+    f.w.gotoRoom("game_field");
+    f.rig.run(5000);
+    ASSERT_EQ(f.w.count<Ball>(), 1);
+    const Ball& b = *f.w.first<Ball>();
+    EXPECT_EQ(f.played("snd_game_over"), 0);
+    EXPECT_GT(f.played("snd_paddle"), 20);
+    EXPECT_GT(f.played("snd_bounce"), 20);
+    EXPECT_GT(b.y, 0);
+    EXPECT_LT(b.y, 160);
+}
+
+TEST(PlayerGameRoom, ABallMissedByThePaddleEndsTheRunOnce) {
+    PlayerRig f;
+    addBareField(*f.rig.assets);
+    f.rig.pointer(8, 100);
+    f.w.gotoRoom("game_field");
+    f.rig.run(500);
+    EXPECT_EQ(f.played("snd_game_over"), 1);
+    EXPECT_EQ(f.played("snd_paddle"), 0);
+    EXPECT_EQ(f.w.count<Ball>(), 0);
+    EXPECT_EQ(f.w.countNamed("GameOver"), 1);
+}
