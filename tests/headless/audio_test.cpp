@@ -1,20 +1,26 @@
+#include "platform/assets.h"
 #include "platform/headless/headless.h"
 
-#include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
-// The game's own sounds: their lengths come from sounds.json, so the test reads them there.
+// Sounds of known lengths, from a manifest of their own.
 struct HeadlessAudioTest : ::testing::Test {
-    static void SetUpTestSuite() { assets = loadGameAssets().release(); }
-    static void TearDownTestSuite() { delete assets; }
-    static const SoundInfo& someSound() {
-        for (const auto& [name, info] : assets->sounds())
-            if (info.seconds > 0.05 && !name.starts_with("snd_song")) return info;
-        throw std::runtime_error("no sound effect in the manifest");
+    static void SetUpTestSuite() {
+        const fs::path dir = fs::temp_directory_path() / ("eyebounce-audio-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "sounds.json") << R"({"snd_short": {"file": "sounds/snd_short.wav", "seconds": 0.1},
+                                                 "snd_odd": {"file": "sounds/snd_odd.wav", "seconds": 0.7}})";
+        assets = Assets::load(dir.string()).release();
+        fs::remove_all(dir);
     }
+    static void TearDownTestSuite() { delete assets; }
     // Updates until the handle stops; the number of updates it lasted.
-    static int stepsPlayed(HeadlessAudio& audio, SoundHandle h) {
+    int stepsPlayed(SoundHandle h) {
         int n = 0;
         while (audio.isPlaying(h) && n < 100000) audio.update(), ++n;
         return n;
@@ -25,22 +31,27 @@ struct HeadlessAudioTest : ::testing::Test {
 } // namespace
 
 TEST_F(HeadlessAudioTest, ASoundLastsItsLengthAtItsPitch) {
-    const SoundInfo& snd = someSound();
-    for (double pitch : {1.0, 2.0, 0.5, 0.97}) {
-        SCOPED_TRACE(pitch);
-        SoundHandle h = audio.play(snd.name, 1, pitch, false);
-        EXPECT_EQ(stepsPlayed(audio, h), int(std::ceil(snd.seconds * 60 / pitch - 1e-9)));
+    struct Case {
+        const char* asset;
+        double pitch;
+        int steps;
+    } cases[] = {
+        {"snd_short", 1, 6}, {"snd_short", 2, 3},    {"snd_short", 0.5, 12}, {"snd_short", 0.97, 7},
+        {"snd_odd", 1, 42},  {"snd_odd", 1.5, 28},   {"snd_short", 0, 6}, // no pitch: as pitch 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.asset) + " at " + std::to_string(c.pitch));
+        EXPECT_EQ(stepsPlayed(audio.play(c.asset, 1, c.pitch, false)), c.steps);
     }
 }
 
 TEST_F(HeadlessAudioTest, RecordsWhatStartsAndUnknownSoundsLastOneStep) {
-    const SoundInfo& snd = someSound();
-    SoundHandle a = audio.play(snd.name, 0.5, 1.25, false);
+    SoundHandle a = audio.play("snd_short", 0.5, 1.25, false);
     SoundHandle b = audio.play("snd_nothing_like_it", 0.7, 1, false);
     EXPECT_NE(a, b);
     ASSERT_EQ(audio.started().size(), 2u);
     const PlayedSound& first = audio.started()[0];
-    EXPECT_EQ(first.asset, snd.name);
+    EXPECT_EQ(first.asset, "snd_short");
     EXPECT_DOUBLE_EQ(first.gain, 0.5);
     EXPECT_DOUBLE_EQ(first.pitch, 1.25);
     EXPECT_FALSE(first.loop);
@@ -56,19 +67,18 @@ TEST_F(HeadlessAudioTest, RecordsWhatStartsAndUnknownSoundsLastOneStep) {
 }
 
 TEST_F(HeadlessAudioTest, LoopsPlayUntilStoppedByHandleOrAsset) {
-    const SoundInfo& snd = someSound();
-    SoundHandle loop1 = audio.play(snd.name, 1, 1, true);
-    SoundHandle loop2 = audio.play(snd.name, 1, 1, true);
+    SoundHandle loop1 = audio.play("snd_short", 1, 1, true);
+    SoundHandle loop2 = audio.play("snd_short", 1, 1, true);
     SoundHandle other = audio.play("snd_unknown", 1, 1, true);
     for (int i = 0; i < 10000; ++i) audio.update();
     EXPECT_TRUE(audio.isPlaying(loop1) && audio.isPlaying(loop2) && audio.isPlaying(other));
 
     audio.stop(loop1);
     EXPECT_FALSE(audio.isPlaying(loop1));
-    EXPECT_TRUE(audio.isAssetPlaying(snd.name)); // the other instance goes on
-    audio.stopAsset(snd.name);
+    EXPECT_TRUE(audio.isAssetPlaying("snd_short")); // the other instance goes on
+    audio.stopAsset("snd_short");
     EXPECT_FALSE(audio.isPlaying(loop2));
-    EXPECT_FALSE(audio.isAssetPlaying(snd.name));
+    EXPECT_FALSE(audio.isAssetPlaying("snd_short"));
     EXPECT_TRUE(audio.isPlaying(other));
     audio.stop(12345); // an unknown handle is no error
     EXPECT_EQ(audio.playing().size(), 1u);
