@@ -1,0 +1,112 @@
+#include "screens_rig.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// The title room with the powerups page in view and the first end step done.
+struct ShopRig : ScreensRig {
+    ShopRig() {
+        runUntilRoom("title");
+        run(2);
+        clickButton(ButtonId::Powerups);
+    }
+    NameLabel& name() { return *world.first<NameLabel>(); }
+    DescriptionLabel& description() { return *world.first<DescriptionLabel>(); }
+    UiButton& buy() { return *button(ButtonId::Buy); }
+    UiButton& onOff() { return *button(ButtonId::OnOff); }
+    void select(int powerupID) { click(tile(powerupID)->x, tile(powerupID)->y); }
+};
+
+TEST(ShopScreen, NothingSelected) {
+    ShopRig rig;
+    EXPECT_FALSE(rig.buy().visible);
+    EXPECT_FALSE(rig.onOff().visible);
+    EXPECT_EQ(rig.name().myString, "");
+    EXPECT_EQ(rig.name().powerupID, -1);
+    EXPECT_EQ(rig.description().myString, "");
+    // Presses on the hidden buttons' areas do nothing.
+    rig.g().currency = 1000;
+    const std::size_t soundsBefore = rig.allSounds.size();
+    rig.clickButton(ButtonId::Buy);
+    rig.clickButton(ButtonId::OnOff);
+    EXPECT_EQ(rig.g().currency, 1000);
+    EXPECT_EQ(rig.allSounds.size(), soundsBefore);
+}
+
+TEST(ShopScreen, SelectingPlusShowsTheSwitch) {
+    ShopRig rig;
+    rig.select(0);
+    EXPECT_EQ(rig.name().myString, "Plus");
+    EXPECT_EQ(rig.name().cost, 1);
+    EXPECT_EQ(rig.description().myString, "Paddle size way up.");
+    EXPECT_FALSE(rig.buy().visible);
+    EXPECT_TRUE(rig.onOff().visible);
+    EXPECT_EQ(rig.onOff().buttonText, "ON");
+    EXPECT_EQ(rig.tile(0)->buttonText, "[spr_pu_plus]");
+
+    rig.clickButton(ButtonId::OnOff);
+    EXPECT_FALSE(rig.g().struct_powerups.enabled[0]);
+    EXPECT_EQ(rig.onOff().buttonText, "OFF");
+    EXPECT_EQ(rig.tile(0)->textAlpha, 0.5);
+    rig.run(1);
+    EXPECT_EQ(rig.tile(0)->buttonText, "[spr_pu_plus_1]");
+    EXPECT_TRUE(rig.onOff().visible); // still unlocked
+    // The catalogue is saved 5 steps after the switch.
+    rig.run(4);
+    auto file = rig.storage.read(kPowerupFile).value_or("");
+    auto j = nlohmann::json::parse(file.substr(0, file.find('\0')));
+    EXPECT_FALSE(j["enabled"][0].get<bool>());
+}
+
+TEST(ShopScreen, ShortOfCurrencyBuzzes) {
+    ShopRig rig;
+    rig.g().currency = 49;
+    rig.select(5); // Slowmo, 50
+    EXPECT_TRUE(rig.buy().visible);
+    EXPECT_FALSE(rig.onOff().visible);
+    EXPECT_EQ(rig.buy().colorBlend, Color::hex(0xFF0000));
+    EXPECT_EQ(rig.buy().buttonText, "[spr_payment]50");
+    rig.clickButton(ButtonId::Buy);
+    EXPECT_EQ(rig.soundsNamed("snd_buzzer"), 1);
+    EXPECT_EQ(rig.g().currency, 49);
+    EXPECT_FALSE(rig.g().struct_powerups.unlocked[5]);
+    // Another tile with an affordable price turns the price white in the same step.
+    rig.select(2); // Guard, 10
+    EXPECT_EQ(rig.buy().colorBlend, kWhite);
+    EXPECT_EQ(rig.buy().buttonText, "[spr_payment]10");
+    EXPECT_EQ(rig.name().myString, "Guard");
+}
+
+TEST(ShopScreen, PurchaseWithExactCurrency) {
+    ShopRig rig;
+    rig.g().currency = 50;
+    rig.select(5);
+    rig.run(1);
+    EXPECT_EQ(rig.tile(5)->buttonText, "[spr_pu_slowmo_1]");
+    rig.clickButton(ButtonId::Buy);
+    EXPECT_EQ(rig.soundsNamed("snd_purchase"), 1);
+    EXPECT_EQ(rig.g().currency, 0);
+    EXPECT_TRUE(rig.g().struct_powerups.unlocked[5]);
+    EXPECT_TRUE(rig.g().struct_powerups.enabled[5]);
+    // In the step of the purchase: buttons and the tile's alpha; its label one step later.
+    EXPECT_FALSE(rig.buy().visible);
+    EXPECT_TRUE(rig.onOff().visible);
+    EXPECT_EQ(rig.onOff().buttonText, "ON");
+    EXPECT_EQ(rig.tile(5)->textAlpha, 1);
+    EXPECT_EQ(rig.tile(5)->buttonText, "[spr_pu_slowmo_1]");
+    rig.run(1);
+    EXPECT_EQ(rig.tile(5)->buttonText, "[spr_pu_slowmo]");
+}
+
+TEST(ShopScreen, EnabledButNotUnlockedShowsBothButtons) {
+    ShopRig rig;
+    rig.g().struct_powerups.enabled[7] = true;
+    rig.select(7);
+    EXPECT_TRUE(rig.buy().visible);
+    EXPECT_TRUE(rig.onOff().visible);
+    EXPECT_EQ(rig.onOff().buttonText, "ON");
+    EXPECT_EQ(rig.tile(7)->textAlpha, 0.5);
+}
+
+} // namespace
