@@ -1,0 +1,351 @@
+#include "platform/desktop/sdl_renderer.h"
+
+#include "platform/assets.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+Uint8 alphaByte(double alpha) { return Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
+
+SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+void prepare(SDL_Texture* tex, Color c, double alpha, BlendMode mode) {
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, alphaByte(alpha));
+    SDL_SetTextureBlendMode(tex, sdlBlend(mode));
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC;
+    if (!software) renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    makeTargets();
+    SDL_AddEventWatch(&SdlRenderer::eventWatch, this);
+}
+
+SdlRenderer::~SdlRenderer() {
+    SDL_DelEventWatch(&SdlRenderer::eventWatch, this);
+    dropAllTextures();
+    for (SDL_Texture*& t : targets_)
+        if (t) SDL_DestroyTexture(t), t = nullptr;
+    SDL_DestroyRenderer(renderer_);
+}
+
+const char* SdlRenderer::driverName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?";
+}
+
+int SdlRenderer::eventWatch(void* self, SDL_Event* ev) {
+    auto* r = static_cast<SdlRenderer*>(self);
+    if (ev->type == SDL_RENDER_TARGETS_RESET) ++r->targetResets_;
+    if (ev->type == SDL_RENDER_DEVICE_RESET) ++r->deviceResets_;
+    return 1;
+}
+
+// ---- textures ----
+
+SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white) const {
+    if (image.width <= 0 || image.height <= 0) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         image.width, image.height);
+    if (!tex) return nullptr;
+    if (white) {
+        std::vector<std::uint8_t> px(image.rgba);
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        SDL_UpdateTexture(tex, nullptr, px.data(), image.width * 4);
+    } else {
+        SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::makeTarget(int width, int height) const {
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    return tex;
+}
+
+// Textures are made the first time a sprite or font is drawn, keyed by its address: fonts
+// made at run time (the outlined one) need no registration.
+SDL_Texture* SdlRenderer::spriteTexture(const Sprite& s, bool white) {
+    SpriteTextures& t = sprites_[&s];
+    SDL_Texture*& tex = white ? t.white : t.normal;
+    if (!tex) tex = makeTexture(s.sheet, white);
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
+    SDL_Texture*& tex = fonts_[&f];
+    if (!tex) tex = makeTexture(f.image, false);
+    return tex;
+}
+
+void SdlRenderer::makeTargets() {
+    for (SDL_Texture*& t : targets_) {
+        if (t) SDL_DestroyTexture(t);
+        t = makeTarget(surfW_, surfH_);
+        if (!t) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    anyFinished_ = false;
+}
+
+void SdlRenderer::dropAllTextures() {
+    for (auto& [sprite, t] : sprites_) {
+        if (t.normal) SDL_DestroyTexture(t.normal);
+        if (t.white) SDL_DestroyTexture(t.white);
+    }
+    sprites_.clear();
+    for (auto& [font, t] : fonts_)
+        if (t) SDL_DestroyTexture(t);
+    fonts_.clear();
+    for (OffscreenImage& im : images_)
+        if (im.texture) SDL_DestroyTexture(im.texture), im.texture = nullptr;
+}
+
+// A lost render target takes the off-screen images with it; a lost device takes every
+// texture, so sprites and fonts are made again on their next draw.
+void SdlRenderer::applyResets() {
+    if (deviceResets_ != deviceResetsSeen_) {
+        deviceResetsSeen_ = deviceResets_;
+        dropAllTextures();
+        makeTargets();
+    }
+    if (targetResets_ != targetResetsSeen_) {
+        targetResetsSeen_ = targetResets_;
+        for (OffscreenImage& im : images_)
+            if (im.texture) SDL_DestroyTexture(im.texture), im.texture = nullptr;
+        anyFinished_ = false;
+    }
+}
+
+// ---- the frame ----
+
+void SdlRenderer::setSurfaceSize(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == surfW_ && height == surfH_)) return;
+    surfW_ = width;
+    surfH_ = height;
+    makeTargets();
+}
+
+void SdlRenderer::beginFrame(int roomWidth, int roomHeight) {
+    applyResets();
+    roomW_ = roomWidth > 0 ? roomWidth : surfW_;
+    roomH_ = roomHeight > 0 ? roomHeight : surfH_;
+    kx_ = double(surfW_) / roomW_;
+    ky_ = double(surfH_) / roomH_;
+    inFrame_ = true;
+    blend_ = BlendMode::Normal;
+    SDL_SetRenderTarget(renderer_, targets_[drawing_]);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    SDL_Texture* frame = targets_[drawing_];
+    inFrame_ = false;
+    anyFinished_ = true;
+    drawing_ = 1 - drawing_;
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    picture_ = fitLetterbox(outW, outH, surfW_, surfH_);
+    SDL_Rect dst{picture_.x, picture_.y, picture_.w, picture_.h};
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(frame, 255, 255, 255);
+    SDL_SetTextureAlphaMod(frame, 255);
+    SDL_RenderCopy(renderer_, frame, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    ++presented_;
+}
+
+void SdlRenderer::setBlendMode(BlendMode mode) { blend_ = mode; }
+
+// ---- sprites and glyphs ----
+
+void SdlRenderer::drawSprite(const SpriteDraw& d) {
+    if (!d.sprite || d.alpha <= 0 || d.xScale == 0 || d.yScale == 0) return;
+    const Sprite& s = *d.sprite;
+    SDL_Texture* tex = spriteTexture(s, d.flat);
+    if (!tex) return;
+    int frames = std::max(1, s.frames);
+    int frame = ((d.frame % frames) + frames) % frames;
+    SDL_Rect src{frame * s.width, 0, s.width, s.height};
+
+    // A negative scale mirrors the sprite about its origin: the texture is flipped inside
+    // the rectangle and the origin measured from the other edge.
+    double sx = std::abs(d.xScale) * kx_, sy = std::abs(d.yScale) * ky_;
+    double ox = d.xScale >= 0 ? s.originX : s.width - s.originX;
+    double oy = d.yScale >= 0 ? s.originY : s.height - s.originY;
+    SDL_FRect dst{float(d.x * kx_ - ox * sx), float(d.y * ky_ - oy * sy), float(s.width * sx),
+                  float(s.height * sy)};
+    SDL_FPoint centre{float(ox * sx), float(oy * sy)};
+    int flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
+
+    prepare(tex, d.blend, d.alpha, blend_);
+    // Our angles turn counterclockwise on screen, SDL's clockwise.
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, -d.angle, &centre, SDL_RendererFlip(flip));
+}
+
+void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,
+                            double scale, Color color, double alpha) {
+    if (alpha <= 0 || gw <= 0 || gh <= 0) return;
+    SDL_Texture* tex = fontTexture(font);
+    if (!tex) return;
+    SDL_Rect src{gx, gy, gw, gh};
+    SDL_FRect dst{float(x * kx_), float(y * ky_), float(gw * scale * kx_), float(gh * scale * ky_)};
+    prepare(tex, color, alpha, blend_);
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+}
+
+// ---- shapes ----
+
+void SdlRenderer::fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) {
+    if (alpha <= 0) return;
+    SDL_FRect r{float(std::min(x1, x2) * kx_), float(std::min(y1, y2) * ky_),
+                float(std::abs(x2 - x1) * kx_), float(std::abs(y2 - y1) * ky_)};
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c,
+                               double alpha) {
+    std::vector<SDL_Vertex> v(xy.size() / 2);
+    SDL_Color col{c.r, c.g, c.b, alphaByte(alpha)};
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, col, {0, 0}};
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
+}
+
+// A ring one room pixel wide, centred on the radius.
+void SdlRenderer::circleOutline(double x, double y, double r, Color c, double alpha) {
+    if (alpha <= 0 || r < 0) return;
+    double cx = x * kx_, cy = y * ky_, k = (kx_ + ky_) / 2;
+    double inner = std::max(0.0, (r - 0.5) * k), outer = (r + 0.5) * k;
+    int segments = std::clamp(int(outer * 2), 16, 128);
+    std::vector<float> xy;
+    std::vector<int> idx;
+    xy.reserve(std::size_t(segments) * 4);
+    idx.reserve(std::size_t(segments) * 6);
+    for (int i = 0; i < segments; ++i) {
+        double a = 2 * std::numbers::pi * i / segments;
+        double ca = std::cos(a), sa = std::sin(a);
+        xy.insert(xy.end(), {float(cx + inner * ca), float(cy + inner * sa), float(cx + outer * ca),
+                             float(cy + outer * sa)});
+        int in0 = 2 * i, out0 = in0 + 1, in1 = (2 * i + 2) % (2 * segments), out1 = in1 + 1;
+        idx.insert(idx.end(), {in0, out0, out1, in0, out1, in1});
+    }
+    drawGeometry(xy, idx, c, alpha);
+}
+
+void SdlRenderer::line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) {
+    if (alpha <= 0) return;
+    double ax = x1 * kx_, ay = y1 * ky_, bx = x2 * kx_, by = y2 * ky_;
+    double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+    if (len == 0) return;
+    // Never thinner than one pixel of the surface, so a thin line does not vanish.
+    double half = std::max(width * (kx_ + ky_) / 2, 1.0) / 2;
+    double nx = -dy / len * half, ny = dx / len * half;
+    std::vector<float> xy{float(ax + nx), float(ay + ny), float(bx + nx), float(by + ny),
+                          float(bx - nx), float(by - ny), float(ax - nx), float(ay - ny)};
+    drawGeometry(xy, {0, 1, 2, 0, 2, 3}, c, alpha);
+}
+
+// ---- off-screen images ----
+
+ImageId SdlRenderer::makeEmptyImage(int width, int height) {
+    applyResets();
+    if (width <= 0 || height <= 0) return -1;
+    SDL_Texture* tex = makeTarget(width, height);
+    if (!tex) return -1;
+    SDL_SetRenderTarget(renderer_, tex);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    std::size_t slot = 0;
+    while (slot < images_.size() && images_[slot].used) ++slot;
+    if (slot == images_.size()) images_.emplace_back();
+    images_[slot] = OffscreenImage{tex, width, height, targetResetsSeen_, true};
+    return ImageId(slot);
+}
+
+ImageId SdlRenderer::captureLastFrame() {
+    ImageId id = makeEmptyImage(surfW_, surfH_);
+    if (id < 0 || !anyFinished_) return id;
+    SDL_Texture* last = targets_[1 - drawing_];
+    SDL_SetRenderTarget(renderer_, images_[std::size_t(id)].texture);
+    SDL_SetTextureBlendMode(last, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(last, 255, 255, 255);
+    SDL_SetTextureAlphaMod(last, 255);
+    SDL_RenderCopy(renderer_, last, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    return id;
+}
+
+bool SdlRenderer::imageExists(ImageId id) const {
+    if (id < 0 || std::size_t(id) >= images_.size()) return false;
+    const OffscreenImage& im = images_[std::size_t(id)];
+    // A reset reported but not yet acted on already counts as lost.
+    return im.used && im.texture && im.generation == targetResets_ && deviceResets_ == deviceResetsSeen_;
+}
+
+void SdlRenderer::freeImage(ImageId id) {
+    if (id < 0 || std::size_t(id) >= images_.size()) return;
+    OffscreenImage& im = images_[std::size_t(id)];
+    if (im.texture) SDL_DestroyTexture(im.texture);
+    im = OffscreenImage{};
+}
+
+void SdlRenderer::drawImageStretched(ImageId id, double x, double y, double w, double h) {
+    applyResets();
+    if (!imageExists(id)) return;
+    SDL_Texture* tex = images_[std::size_t(id)].texture;
+    SDL_FRect dst{float(x * kx_), float(y * ky_), float(w * kx_), float(h * ky_)};
+    prepare(tex, kWhite, 1, blend_);
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+}
+
+// ---- reading back (tests, benchmarks) ----
+
+std::vector<std::uint8_t> SdlRenderer::readTexture(SDL_Texture* tex, int width, int height) const {
+    std::vector<std::uint8_t> px(std::size_t(width) * std::size_t(height) * 4);
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, tex);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width * 4);
+    SDL_SetRenderTarget(renderer_, was);
+    return px;
+}
+
+std::vector<std::uint8_t> SdlRenderer::readLastFrame() const {
+    return readTexture(targets_[1 - drawing_], surfW_, surfH_);
+}
+
+std::vector<std::uint8_t> SdlRenderer::readImage(ImageId id, int& width, int& height) const {
+    if (!imageExists(id)) return {};
+    const OffscreenImage& im = images_[std::size_t(id)];
+    width = im.width;
+    height = im.height;
+    return readTexture(im.texture, width, height);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Drawing on SDL_Renderer. Every frame is drawn into a render-target texture the size of the
+// render surface (the room times the pixel scale) and then stretched, pixel-sharp and
+// letterboxed, to the window. Two such textures take turns, so the last finished frame is
+// always there to be copied while the next one is being drawn.
+#include "platform/desktop/sdl_window.h"
+#include "platform/interfaces.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+struct Image;
+
+class SdlRenderer : public Renderer, public PictureSource {
+  public:
+    // With vsync. `software` forces SDL's software renderer (tests without a display).
+    // Throws std::runtime_error when SDL cannot make a renderer.
+    explicit SdlRenderer(SDL_Window* window, bool software = false);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void setSurfaceSize(int width, int height) override;
+    void beginFrame(int roomWidth, int roomHeight) override;
+    void endFrame() override;
+    void setBlendMode(BlendMode mode) override;
+    void drawSprite(const SpriteDraw& d) override;
+    void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y, double scale,
+                   Color color, double alpha) override;
+    void fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) override;
+    void circleOutline(double x, double y, double r, Color c, double alpha) override;
+    void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) override;
+    ImageId captureLastFrame() override;
+    bool imageExists(ImageId id) const override;
+    ImageId makeEmptyImage(int width, int height) override;
+    void freeImage(ImageId id) override;
+    void drawImageStretched(ImageId id, double x, double y, double w, double h) override;
+
+    // PictureSource: where the last frame went in the window.
+    ScreenRect picture() const override { return picture_; }
+    int roomWidth() const override { return roomW_; }
+    int roomHeight() const override { return roomH_; }
+
+    int surfaceWidth() const { return surfW_; }
+    int surfaceHeight() const { return surfH_; }
+    std::uint64_t framesPresented() const { return presented_; }
+    const char* driverName() const;
+    // RGBA bytes of the last finished frame (surface size), or of an image.
+    std::vector<std::uint8_t> readLastFrame() const;
+    std::vector<std::uint8_t> readImage(ImageId id, int& width, int& height) const;
+
+  private:
+    struct SpriteTextures {
+        SDL_Texture* normal = nullptr;
+        SDL_Texture* white = nullptr; // the same shapes in white, colour-modded for flat tints
+    };
+    struct OffscreenImage {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        unsigned generation = 0; // the target-reset count it was made under
+        bool used = false;
+    };
+
+    SDL_Texture* makeTexture(const Image& image, bool white) const;
+    SDL_Texture* makeTarget(int width, int height) const;
+    SDL_Texture* spriteTexture(const Sprite& s, bool white);
+    SDL_Texture* fontTexture(const Font& f);
+    void applyResets();
+    void dropAllTextures();
+    void makeTargets();
+    void drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c, double alpha);
+    std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
+    static int eventWatch(void* self, SDL_Event* ev);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* targets_[2] = {nullptr, nullptr};
+    int drawing_ = 0; // target being drawn; the other holds the last finished frame
+    bool inFrame_ = false;
+    bool anyFinished_ = false;
+    int surfW_ = 96, surfH_ = 160;
+    int roomW_ = 96, roomH_ = 160;
+    double kx_ = 1, ky_ = 1; // surface pixels per room pixel
+    BlendMode blend_ = BlendMode::Normal;
+    ScreenRect picture_;
+    std::uint64_t presented_ = 0;
+
+    std::unordered_map<const Sprite*, SpriteTextures> sprites_;
+    std::unordered_map<const Font*, SDL_Texture*> fonts_;
+    std::vector<OffscreenImage> images_;
+
+    // Set from SDL's event watch; acted on at the next draw call.
+    unsigned targetResets_ = 0, targetResetsSeen_ = 0;
+    unsigned deviceResets_ = 0, deviceResetsSeen_ = 0;
+};
