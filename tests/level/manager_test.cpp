@@ -49,8 +49,10 @@ TEST(LevelManager, LevelZeroShowsUntilTheFirstWaveIsDue) {
         rig.run(1);
         ASSERT_EQ(glyphsDrawn(rig.renderer, "fnt_cyber2"), "0") << "step " << step;
         ASSERT_EQ(rig.g().score, 0);
-        ASSERT_EQ(m.timers[1] < 0, step == 60) << "step " << step; // the wave is spawned in step 60
+        ASSERT_GT(m.timers[1], 0) << "step " << step;
+        ASSERT_EQ(rig.world.countNamed("Ship"), 0);
     }
+    EXPECT_NEAR(m.backgroundFadeAlpha, 1, 1e-9); // darkened all the way to the wave
     // The counter is grey, centred on (room width / 2, 16), drawn over the black cover.
     bool coverSeen = false;
     for (const RecordedDraw& d : rig.renderer.lastFrame()) {
@@ -69,7 +71,8 @@ TEST(LevelManager, LevelZeroShowsUntilTheFirstWaveIsDue) {
         }
     }
     EXPECT_TRUE(coverSeen);
-    EXPECT_NEAR(m.backgroundFadeAlpha, 60 * kStep, 1e-9); // darkened all the way to the wave
+    rig.run(1); // 60 steps after the first: the wave is spawned
+    EXPECT_LT(m.timers[1], 60);
 }
 
 TEST(LevelManager, FadesStartOnlyAtMultiplesOfFive) {

@@ -16,6 +16,7 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 struct Started : HeadlessRig {
     explicit Started(const Files& files = {}) {
         for (const auto& [name, bytes] : files) storage.write(name, bytes);
+        ensureCyberFont(*assets);
         startGame(world);
     }
     Globals& g() { return globals(world); }
@@ -58,15 +59,16 @@ TEST(StartupInit, FirstStartMovesOnAfterFiveStepsAndSavesTwelveKeys) {
     const IniFile ini = IniFile::parse(text);
     EXPECT_EQ(ini.real("Settings", "musicVolume"), 0.8);
     EXPECT_EQ(ini.real("Settings", "forceTutorial"), 1);
-    // The window is six times the surface it started with, centred, and centred again 20 steps on.
+    // The window is six times the surface it started with, centred, and centred again about 20
+    // steps on (timer 2 is armed from timer 0's handler, and timers run in number order).
     EXPECT_EQ(s.window.width(), 6 * 96);
     EXPECT_EQ(s.window.height(), 6 * 160);
     EXPECT_EQ(s.world.surfaceWidth(), 96);
-    const int centred = s.window.centred;
-    s.run(19);
-    EXPECT_EQ(s.window.centred, centred);
-    s.run(1);
-    EXPECT_EQ(s.window.centred, centred + 1);
+    EXPECT_EQ(s.window.centred, 1);
+    s.run(18);
+    EXPECT_EQ(s.window.centred, 1);
+    s.run(2);
+    EXPECT_EQ(s.window.centred, 2);
 }
 
 TEST(StartupInit, SavedPixelScaleSizesTheSurface) {
@@ -102,6 +104,7 @@ TEST(StartupInit, PixelCycleGrowsTheWindowBySixTimesTheOldSurface) {
 
 TEST(StartupInit, FullscreenLeavesTheWindowSizeAlone) {
     HeadlessRig rig;
+    ensureCyberFont(*rig.assets);
     rig.storage.write(kSettingsFile, "[Settings]\nfullscreen=1\npixels=2\n");
     rig.window.setSize(100, 50);
     startGame(rig.world);
@@ -116,7 +119,9 @@ TEST(StartupInit, FullscreenLeavesTheWindowSizeAlone) {
     rig.run(5);
     EXPECT_EQ(rig.window.width(), 6 * 2 * 96);
     const int centred = rig.window.centred;
-    rig.run(30);
+    rig.run(28);
+    EXPECT_EQ(rig.window.centred, centred);
+    rig.run(2);
     EXPECT_EQ(rig.window.centred, centred + 1);
 }
 
