@@ -91,7 +91,8 @@ class Assets {
     const Font& addFont(Font font);
     // Sprites made in code (tests build small fixtures this way).
     const Sprite& addSprite(Sprite sprite);
-    void addRoom(RoomData room);
+    void addRoom(RoomData room); // a room not yet in the order joins at its end
+    void setRoomOrder(std::vector<std::string> order) { roomOrder_ = std::move(order); }
 
     const std::map<std::string, std::unique_ptr<Sprite>, std::less<>>& sprites() const { return sprites_; }
     const std::map<std::string, SoundInfo, std::less<>>& sounds() const { return sounds_; }

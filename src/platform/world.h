@@ -6,7 +6,9 @@
 // Each phase visits the entities in creation order, as they stood when the phase began
 // (an entity created during a phase joins from the next phase). Removed and suspended
 // entities are passed by. Room changes and the end of the program take effect after the
-// step's draw.
+// step's draw. The step itself polls the Input (before the timers) and calls Audio::update()
+// once; the loop around it must do neither.
+// Backends left null in Backends are replaced by ones that do nothing.
 #include "platform/assets.h"
 #include "platform/draw.h"
 #include "platform/entity.h"
@@ -73,6 +75,7 @@ template <class T> bool registerKind() {
 // Code a room placement can name to run after its entity's creation handler.
 using Snippet = std::function<void(Entity&)>;
 bool registerSnippet(std::string name, Snippet snippet);
+const Snippet* findSnippet(std::string_view name); // null when none has that name
 #define EB_REGISTER_SNIPPET(name, fn) [[maybe_unused]] static const bool eb_snippet_##name = registerSnippet(#name, fn)
 
 class World {
@@ -149,6 +152,10 @@ class World {
         return nearestKind(-1, category, px, py);
     }
 
+    // Whether the point lies in e's area: its mask (precise where the mask is) following
+    // scale and angle. An entity without sprite or mask has no area.
+    bool containsPoint(const Entity& e, double px, double py) const;
+
     // ---- collisions ----
     // Whether `a`'s mask placed at (ax, ay) overlaps `b`'s (precise where a mask is precise).
     bool overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const;
@@ -166,7 +173,8 @@ class World {
     }
     // Gap between two bounding boxes (0 when they overlap).
     double gap(const Entity& a, const Entity& b) const;
-    // Bounces e's velocity off the solid entities it touches, with precise shapes.
+    // Bounces e's velocity off the solid entities it touches, with precise shapes. Only the
+    // velocity changes; pushing e out is the caller's business.
     void bounce(Entity& e);
 
     // ---- rooms ----
@@ -220,7 +228,11 @@ class World {
                         bool precise) const;
     void loadRoom(const RoomData& room);
     void changeRoomNow();
+    void runRoomEnd();
+    void discardRoomEntities();
     void reclaim();
+    void applyOverrides(Entity& e, const nlohmann::json& overrides);
+    bool freeOfSolids(const Entity& e, double px, double py, const std::vector<Entity*>& solids) const;
 
     void runTimers();
     void runInput();
@@ -232,6 +244,7 @@ class World {
     void runDraw();
 
     Assets& assets_;
+    std::unique_ptr<struct NullBackends> nulls_;
     Backends backends_;
     Random random_;
     Draw draw_;
@@ -239,7 +252,10 @@ class World {
     std::unique_ptr<WorldState> state_;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::unordered_map<EntityId, Entity*> byId_;
-    std::map<KindId, Collisions> collisionTables_;
+    std::vector<std::vector<Entity*>> byKind_;   // by KindId, creation order
+    std::vector<Collisions> collisionTables_;    // by KindId
+    std::vector<bool> declared_;                 // by KindId: declareCollisions has run
+    bool anyRemoved_ = false;
     EntityId nextId_ = 1;
     RoomData room_;
     std::vector<Layer> layers_;

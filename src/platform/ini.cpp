@@ -1,0 +1,112 @@
+#include "platform/ini.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+std::string_view trim(std::string_view s) {
+    const auto a = s.find_first_not_of(" \t\r");
+    if (a == std::string_view::npos) return {};
+    const auto b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+} // namespace
+
+std::string formatReal(double value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+IniFile IniFile::parse(std::string_view text, bool* ok) {
+    IniFile ini;
+    bool clean = true;
+    Section* current = nullptr;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        const std::string_view line = trim(text.substr(pos, nl - pos));
+        pos = nl + 1;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                clean = false;
+                continue;
+            }
+            const std::string name(trim(line.substr(1, line.size() - 2)));
+            current = nullptr;
+            for (auto& s : ini.sections_)
+                if (s.name == name) current = &s;
+            if (!current) {
+                ini.sections_.push_back(Section{name, {}});
+                current = &ini.sections_.back();
+            }
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos || !current) {
+            clean = false;
+            continue;
+        }
+        const std::string key(trim(line.substr(0, eq)));
+        std::string_view value = trim(line.substr(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        bool replaced = false;
+        for (auto& [k, v] : current->entries)
+            if (k == key) v = std::string(value), replaced = true;
+        if (!replaced) current->entries.emplace_back(key, std::string(value));
+    }
+    if (ok) *ok = clean;
+    return ini;
+}
+
+std::optional<double> IniFile::real(std::string_view section, std::string_view key) const {
+    for (const auto& s : sections_) {
+        if (s.name != section) continue;
+        for (const auto& [k, v] : s.entries) {
+            if (k != key) continue;
+            std::string_view text = trim(v);
+            if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+            double out = 0;
+            const auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+            if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(out))
+                return std::nullopt;
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IniFile::has(std::string_view section, std::string_view key) const {
+    for (const auto& s : sections_)
+        if (s.name == section)
+            for (const auto& e : s.entries)
+                if (e.first == key) return true;
+    return false;
+}
+
+void IniFile::setReal(std::string_view section, std::string_view key, double value) {
+    Section* target = nullptr;
+    for (auto& s : sections_)
+        if (s.name == section) target = &s;
+    if (!target) {
+        sections_.push_back(Section{std::string(section), {}});
+        target = &sections_.back();
+    }
+    for (auto& [k, v] : target->entries)
+        if (k == key) {
+            v = formatReal(value);
+            return;
+        }
+    target->entries.emplace_back(std::string(key), formatReal(value));
+}
+
+std::string IniFile::serialize() const {
+    std::string out;
+    for (const auto& s : sections_) {
+        out += "[" + s.name + "]\n";
+        for (const auto& [k, v] : s.entries) out += k + "=" + v + "\n";
+    }
+    return out;
+}

@@ -1,0 +1,298 @@
+#include "platform/world.h"
+
+#include "platform/null_backends.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+World::World(Assets& assets, Backends backends, std::uint64_t seed)
+    : assets_(assets), nulls_(std::make_unique<NullBackends>()), backends_(backends), random_(seed),
+      draw_(*this) {
+    if (!backends_.renderer) backends_.renderer = &nulls_->renderer;
+    if (!backends_.audio) backends_.audio = &nulls_->audio;
+    if (!backends_.input) backends_.input = &nulls_->input;
+    if (!backends_.window) backends_.window = &nulls_->window;
+    if (!backends_.storage) backends_.storage = &nulls_->storage;
+}
+
+// The room's entities go without their destruction handlers, as when leaving a room.
+World::~World() = default;
+
+void World::log(std::string line) {
+    std::cerr << line << '\n';
+    stepLog_.push_back(std::move(line));
+}
+
+// ---- creating ----
+
+void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view name, unsigned categories,
+                  double x, double y, double depth) {
+    Entity& e = *owned;
+    e.world_ = this;
+    e.id_ = nextId_++;
+    e.kind_ = kind;
+    e.kindName_ = name;
+    e.categoryBits_ = categories;
+    e.x = e.startX = e.prevX = x;
+    e.y = e.startY = e.prevY = y;
+    e.depth = depth;
+    const auto k = std::size_t(kind);
+    if (byKind_.size() <= k) {
+        byKind_.resize(k + 1);
+        collisionTables_.resize(k + 1);
+        declared_.resize(k + 1, false);
+    }
+    if (!declared_[k]) {
+        declared_[k] = true;
+        e.declareCollisions(collisionTables_[k]);
+    }
+    byKind_[k].push_back(&e);
+    byId_[e.id_] = &e;
+    entities_.push_back(std::move(owned));
+}
+
+void World::finishCreate(Entity& e) { e.onCreate(); }
+
+Entity* World::createByName(std::string_view kind, double x, double y, double depth,
+                            const nlohmann::json& overrides, std::string_view snippet) {
+    const KindRegistry::Info* info = KindRegistry::instance().byName(kind);
+    if (!info) {
+        log("Unknown kind " + std::string(kind));
+        return nullptr;
+    }
+    auto owned = info->make();
+    Entity& e = *owned;
+    adopt(std::move(owned), info->id, info->name, info->categories, x, y, depth);
+    applyOverrides(e, overrides);
+    finishCreate(e);
+    if (!snippet.empty()) {
+        if (const Snippet* code = findSnippet(snippet)) (*code)(e);
+        else log("Unknown snippet " + std::string(snippet));
+    }
+    return &e;
+}
+
+// ---- finding and counting ----
+
+Entity* World::find(EntityId id) const {
+    auto it = byId_.find(id);
+    if (it == byId_.end() || it->second->removed_) return nullptr;
+    return it->second;
+}
+
+std::vector<Entity*> World::snapshotKind(KindId kind) const {
+    if (kind < 0 || std::size_t(kind) >= byKind_.size()) return {};
+    return byKind_[std::size_t(kind)];
+}
+
+std::vector<Entity*> World::snapshotCategory(unsigned category) const {
+    std::vector<Entity*> out;
+    for (const auto& e : entities_)
+        if (e->categoryBits_ & category) out.push_back(e.get());
+    return out;
+}
+
+int World::countKind(KindId kind) const {
+    if (kind < 0 || std::size_t(kind) >= byKind_.size()) return 0;
+    int n = 0;
+    for (const Entity* e : byKind_[std::size_t(kind)]) n += active(*e);
+    return n;
+}
+
+int World::countNamed(std::string_view kindName) const {
+    const KindRegistry::Info* info = KindRegistry::instance().byName(kindName);
+    return info ? countKind(info->id) : 0;
+}
+
+int World::countCategory(unsigned category) const {
+    int n = 0;
+    for (const auto& e : entities_) n += (e->categoryBits_ & category) && active(*e);
+    return n;
+}
+
+Entity* World::firstKind(KindId kind) const {
+    if (kind < 0 || std::size_t(kind) >= byKind_.size()) return nullptr;
+    for (Entity* e : byKind_[std::size_t(kind)])
+        if (active(*e)) return e;
+    return nullptr;
+}
+
+std::vector<const Entity*> World::allEntities() const {
+    std::vector<const Entity*> out;
+    out.reserve(entities_.size());
+    for (const auto& e : entities_)
+        if (!e->removed_) out.push_back(e.get());
+    return out;
+}
+
+// ---- removing ----
+
+void World::markRemoved(Entity& e, bool runDestroy) {
+    if (e.removed_) return;
+    // Marked first: from here on the entity takes part in nothing, not even in counts its
+    // own destruction handler makes.
+    e.removed_ = true;
+    anyRemoved_ = true;
+    if (runDestroy) e.onDestroy();
+}
+
+void World::reclaim() {
+    if (!anyRemoved_) return;
+    anyRemoved_ = false;
+    for (auto& list : byKind_)
+        list.erase(std::remove_if(list.begin(), list.end(), [](Entity* e) { return e->removed_; }), list.end());
+    for (const auto& e : entities_)
+        if (e->removed_) byId_.erase(e->id_);
+    entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
+                                   [](const std::unique_ptr<Entity>& e) { return e->removed_; }),
+                    entities_.end());
+}
+
+// ---- the step ----
+
+void World::step() {
+    stepLog_.clear();
+    if (ended_) return;
+    input_ = backends_.input->poll();
+    backends_.audio->update();
+    if (input_.quitRequested) endProgram();
+
+    runTimers();
+    runInput();
+    runSteps();
+    runMotion();
+    runLeaveRoom();
+    runCollisions();
+    runEndSteps();
+    runDraw();
+
+    if (endPending_) {
+        endPending_ = false;
+        runRoomEnd();
+        ended_ = true;
+    } else if (roomChangePending_) {
+        changeRoomNow();
+    }
+    reclaim();
+    ++stepNumber_;
+}
+
+// Each timer above 0 loses one step; one that reaches 0 or less goes idle and fires.
+void World::runTimers() {
+    const std::size_t n = entities_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *entities_[i];
+        for (int t = 0; t < 12 && active(e); ++t) {
+            double& timer = e.timers[std::size_t(t)];
+            if (timer <= 0) continue;
+            timer -= 1;
+            if (timer <= 0) {
+                timer = -1;
+                e.onTimer(t);
+            }
+        }
+    }
+}
+
+// Enter and leave for every entity first, then presses on areas, then the global press.
+void World::runInput() {
+    const std::size_t n = entities_.size();
+    const double px = input_.pointerX, py = input_.pointerY;
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (!active(e)) continue;
+        const bool inside = containsPoint(e, px, py);
+        if (inside == e.pointerInside_) continue;
+        e.pointerInside_ = inside;
+        if (inside) e.onPointerEnter();
+        else e.onPointerLeave();
+    }
+    if (!input_.pressed) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (active(e) && containsPoint(e, px, py)) e.onPointerPress();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (active(e)) e.onGlobalPress();
+    }
+}
+
+void World::runSteps() {
+    const std::size_t n = entities_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (active(*entities_[i])) entities_[i]->onStep();
+}
+
+void World::runMotion() {
+    const std::size_t n = entities_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (!active(e)) continue;
+        e.prevX = e.x;
+        e.prevY = e.y;
+        if (e.gravity != 0) e.setVspeed(e.vspeed_ + e.gravity);
+        e.x += e.hspeed_;
+        e.y += e.vspeed_;
+        if (!e.sprite || e.frameSpeed == 0) continue;
+        const double frames = e.frameCount();
+        e.frame += e.frameSpeed;
+        if (e.frame >= frames || e.frame < 0) {
+            e.frame = std::fmod(e.frame, frames);
+            if (e.frame < 0) e.frame += frames;
+            if (e.frame >= frames) e.frame = 0;
+            e.onAnimationEnd();
+        }
+    }
+}
+
+// Every step while wholly outside; an entity without sprite or mask is a point.
+void World::runLeaveRoom() {
+    const std::size_t n = entities_.size();
+    const double w = room_.width, h = room_.height;
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *entities_[i];
+        if (!active(e)) continue;
+        const Box b = e.bbox();
+        bool outside;
+        if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
+        else outside = b.right <= 0 || b.left >= w || b.bottom <= 0 || b.top >= h;
+        if (outside) e.onLeaveRoom();
+    }
+}
+
+void World::runEndSteps() {
+    const std::size_t n = entities_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (active(*entities_[i])) entities_[i]->onEndStep();
+}
+
+// By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
+void World::runDraw() {
+    struct Item {
+        double depth;
+        Entity* entity;
+        const Layer* layer;
+    };
+    std::vector<Item> items;
+    items.reserve(entities_.size() + layers_.size());
+    for (const Layer& l : layers_)
+        if (l.visible && l.sprite) items.push_back({l.depth, nullptr, &l});
+    for (const auto& e : entities_)
+        if (active(*e) && e->visible) items.push_back({e->depth, e.get(), nullptr});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    Renderer& r = *backends_.renderer;
+    r.beginFrame(room_.width, room_.height);
+    draw_.reset();
+    for (const Item& it : items) {
+        if (it.layer) {
+            // A background covers the room from its top-left corner.
+            draw_.sprite(it.layer->sprite, 0, it.layer->sprite->originX, it.layer->sprite->originY);
+        } else if (active(*it.entity) && it.entity->visible) {
+            it.entity->onDraw(draw_);
+        }
+    }
+    r.endFrame();
+}

@@ -1,0 +1,244 @@
+// Collision shapes and the tests built on them: masks, touching, lines, nearest, bounces,
+// and the collision phase of the step.
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const Sprite* maskOf(const Entity& e) { return e.mask ? e.mask : e.sprite; }
+
+// Maps a room point into the sprite-local pixel grid of `m` drawn for e at (ex, ey).
+struct LocalMap {
+    double ex, ey, c, s, invX, invY, ox, oy;
+    LocalMap(const Entity& e, const Sprite& m, double px, double py)
+        : ex(px), ey(py), c(dcos(e.angle)), s(dsin(e.angle)), invX(e.xScale != 0 ? 1 / e.xScale : 0),
+          invY(e.yScale != 0 ? 1 / e.yScale : 0), ox(m.originX), oy(m.originY) {}
+    // Local coordinates (not yet floored) of the room point (rx, ry).
+    void map(double rx, double ry, double& lx, double& ly) const {
+        const double du = rx - ex, dv = ry - ey;
+        const double u = du * c - dv * s, v = du * s + dv * c;
+        lx = u * invX + ox;
+        ly = v * invY + oy;
+    }
+};
+
+int frameIndex(const Entity& e, const Sprite& m) {
+    const int frames = std::max(1, int(m.masks.size()));
+    int f = int(std::floor(e.frame));
+    f %= frames;
+    if (f < 0) f += frames;
+    return f;
+}
+
+// Whether the local point is solid: precise masks by pixel, box masks by their box.
+bool solidLocal(const Sprite& m, int frame, double lx, double ly) {
+    if (!m.precise) return lx >= m.localBox.left && lx < m.localBox.right && ly >= m.localBox.top && ly < m.localBox.bottom;
+    return m.solidAt(frame, int(std::floor(lx)), int(std::floor(ly)));
+}
+
+struct Shape {
+    const Sprite* m = nullptr;
+    int frame = 0;
+    LocalMap map;
+    bool exact; // the bounding box is the shape (a box mask, not turned)
+    Shape(const Entity& e, const Sprite& mask, double px, double py)
+        : m(&mask), frame(frameIndex(e, mask)), map(e, mask, px, py), exact(!mask.precise && e.angle == 0) {}
+    bool at(double rx, double ry) const {
+        if (exact) return true;
+        double lx, ly;
+        map.map(rx, ry, lx, ly);
+        return solidLocal(*m, frame, lx, ly);
+    }
+};
+
+// Liang-Barsky: whether the segment crosses the box.
+bool segmentCrossesBox(double x1, double y1, double x2, double y2, const Box& b) {
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - b.left, b.right - x1, y1 - b.top, b.bottom - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool World::containsPoint(const Entity& e, double px, double py) const {
+    const Sprite* m = maskOf(e);
+    if (!m) return false;
+    if (!e.bbox().contains(px, py)) return false;
+    return Shape(e, *m, e.x, e.y).at(px, py);
+}
+
+// Sampled at the centres of the room pixels both boxes cover.
+bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
+    const Sprite* ma = maskOf(a);
+    const Sprite* mb = maskOf(b);
+    if (!ma || !mb) return false;
+    const Box ba = a.bboxAt(ax, ay), bb = b.bbox();
+    if (!ba.overlaps(bb)) return false;
+    const Shape sa(a, *ma, ax, ay), sb(b, *mb, b.x, b.y);
+    if (sa.exact && sb.exact) return true;
+    const double left = std::max(ba.left, bb.left), right = std::min(ba.right, bb.right);
+    const double top = std::max(ba.top, bb.top), bottom = std::min(ba.bottom, bb.bottom);
+    for (double py = std::floor(top) + 0.5; py < bottom; py += 1) {
+        if (py < top) continue;
+        for (double px = std::floor(left) + 0.5; px < right; px += 1) {
+            if (px < left) continue;
+            if (sa.at(px, py) && sb.at(px, py)) return true;
+        }
+    }
+    return false;
+}
+
+Entity* World::touchingKind(const Entity& e, double px, double py, KindId kind, unsigned category) const {
+    if (!maskOf(e)) return nullptr;
+    if (kind >= 0) {
+        if (std::size_t(kind) >= byKind_.size()) return nullptr;
+        for (Entity* o : byKind_[std::size_t(kind)])
+            if (o != &e && active(*o) && overlapsAt(e, px, py, *o)) return o;
+        return nullptr;
+    }
+    for (const auto& o : entities_)
+        if ((o->categoryBits_ & category) && o.get() != &e && active(*o) && overlapsAt(e, px, py, *o)) return o.get();
+    return nullptr;
+}
+
+Entity* World::lineHitKind(double x1, double y1, double x2, double y2, KindId kind, unsigned category,
+                           bool precise) const {
+    auto hits = [&](const Entity& o) {
+        const Sprite* m = maskOf(o);
+        if (!m) return false;
+        const Box b = o.bbox();
+        if (b.empty() || !segmentCrossesBox(x1, y1, x2, y2, b)) return false;
+        const Shape shape(o, *m, o.x, o.y);
+        if (!precise || shape.exact) return true;
+        // Walk the segment in half-pixel steps.
+        const double len = pointDistance(x1, y1, x2, y2);
+        const int steps = std::max(1, int(std::ceil(len * 2)));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = double(i) / steps;
+            const double sx = x1 + (x2 - x1) * t, sy = y1 + (y2 - y1) * t;
+            if (b.contains(sx, sy) && shape.at(sx, sy)) return true;
+        }
+        return false;
+    };
+    if (kind >= 0) {
+        if (std::size_t(kind) >= byKind_.size()) return nullptr;
+        for (Entity* o : byKind_[std::size_t(kind)])
+            if (active(*o) && hits(*o)) return o;
+        return nullptr;
+    }
+    for (const auto& o : entities_)
+        if ((o->categoryBits_ & category) && active(*o) && hits(*o)) return o.get();
+    return nullptr;
+}
+
+Entity* World::nearestKind(KindId kind, unsigned category, double px, double py) const {
+    Entity* best = nullptr;
+    double bestD = 0;
+    auto consider = [&](Entity* o) {
+        if (!active(*o)) return;
+        const double d = pointDistance(px, py, o->x, o->y);
+        if (!best || d < bestD) best = o, bestD = d;
+    };
+    if (kind >= 0) {
+        if (std::size_t(kind) < byKind_.size())
+            for (Entity* o : byKind_[std::size_t(kind)]) consider(o);
+    } else {
+        for (const auto& o : entities_)
+            if (o->categoryBits_ & category) consider(o.get());
+    }
+    return best;
+}
+
+double World::gap(const Entity& a, const Entity& b) const { return boxGap(a.bbox(), b.bbox()); }
+
+bool World::freeOfSolids(const Entity& e, double px, double py, const std::vector<Entity*>& solids) const {
+    for (const Entity* s : solids)
+        if (overlapsAt(e, px, py, *s)) return false;
+    return true;
+}
+
+// The bounce rule. Look at where e came from this step (prevX, prevY):
+//  - if moving back only horizontally frees it, it hit a vertical face: reverse hspeed;
+//  - if only moving back vertically frees it, a horizontal face: reverse vspeed;
+//  - if neither alone frees it (an inside corner, or pressed into two faces), reverse both;
+//  - if either alone would do (a convex corner, or a curve met at a slant), reflect about
+//    the surface normal, estimated as the average direction from the solid pixels around e
+//    towards e's position; a normal that cannot be told reverses both.
+void World::bounce(Entity& e) {
+    std::vector<Entity*> solids;
+    for (const auto& o : entities_)
+        if (o.get() != &e && o->solid && active(*o) && overlapsAt(e, e.x, e.y, *o)) solids.push_back(o.get());
+    if (solids.empty()) return;
+    double h = e.hspeed_, v = e.vspeed_;
+    const bool hFrees = e.prevX != e.x && freeOfSolids(e, e.prevX, e.y, solids);
+    const bool vFrees = e.prevY != e.y && freeOfSolids(e, e.x, e.prevY, solids);
+    if (hFrees && !vFrees) {
+        h = -h;
+    } else if (vFrees && !hFrees) {
+        v = -v;
+    } else if (!hFrees && !vFrees) {
+        h = -h, v = -v;
+    } else {
+        const Box b = e.bbox();
+        double nx = 0, ny = 0;
+        for (double py = std::floor(b.top) - 1.5; py < b.bottom + 2; py += 1)
+            for (double px = std::floor(b.left) - 1.5; px < b.right + 2; px += 1)
+                for (const Entity* s : solids)
+                    if (containsPoint(*s, px, py)) {
+                        nx += e.x - px, ny += e.y - py;
+                        break;
+                    }
+        const double len = std::hypot(nx, ny);
+        if (len < 1e-9) {
+            h = -h, v = -v;
+        } else {
+            nx /= len, ny /= len;
+            const double dot = h * nx + v * ny;
+            if (dot < 0) h -= 2 * dot * nx, v -= 2 * dot * ny;
+        }
+    }
+    e.setVelocity(h, v);
+}
+
+// For each entity with a collision table, each entry in order, each touching partner in
+// creation order: the handler runs with the partner; a removed entity stops there.
+void World::runCollisions() {
+    const std::size_t n = entities_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& self = *entities_[i];
+        if (!active(self) || !maskOf(self)) continue;
+        const std::size_t k = std::size_t(self.kind_);
+        // Indexed afresh each time: a handler may create a new kind, which grows the tables.
+        const std::size_t entryCount = collisionTables_[k].entries.size();
+        for (std::size_t en = 0; en < entryCount && active(self); ++en) {
+            const KindId kind = collisionTables_[k].entries[en].kind;
+            const unsigned category = collisionTables_[k].entries[en].category;
+            auto touch = [&](Entity& other) {
+                if (&other != &self && active(other) && overlapsAt(self, self.x, self.y, other))
+                    collisionTables_[k].entries[en].handler(self, other);
+            };
+            if (kind >= 0) {
+                if (std::size_t(kind) >= byKind_.size()) continue;
+                const std::size_t m = byKind_[std::size_t(kind)].size();
+                for (std::size_t j = 0; j < m && active(self); ++j) touch(*byKind_[std::size_t(kind)][j]);
+            } else {
+                for (std::size_t j = 0; j < n && active(self); ++j)
+                    if (entities_[j]->categoryBits_ & category) touch(*entities_[j]);
+            }
+        }
+    }
+}

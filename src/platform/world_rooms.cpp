@@ -1,0 +1,105 @@
+// Rooms, layers, the render surface, suspension and the end of the program.
+#include "platform/world.h"
+
+#include <algorithm>
+
+void World::startFirstRoom() {
+    const auto& order = assets_.roomOrder();
+    if (order.empty()) {
+        log("No rooms to start");
+        return;
+    }
+    const RoomData* room = assets_.room(order.front());
+    if (!room) {
+        log("Unknown room " + order.front());
+        return;
+    }
+    loadRoom(*room);
+}
+
+void World::gotoRoom(std::string_view name) {
+    if (!assets_.room(name)) {
+        log("Unknown room " + std::string(name));
+        return;
+    }
+    pendingRoom_ = std::string(name);
+    roomChangePending_ = true;
+}
+
+void World::gotoNextRoom() {
+    const auto& order = assets_.roomOrder();
+    auto it = std::find(order.begin(), order.end(), room_.name);
+    if (it == order.end() || it + 1 == order.end()) {
+        log("No room after " + room_.name);
+        return;
+    }
+    gotoRoom(*(it + 1));
+}
+
+void World::restartRoom() { gotoRoom(room_.name); }
+
+void World::endProgram() { endPending_ = true; }
+
+// Room-end handlers of the room's live entities, in creation order.
+void World::runRoomEnd() {
+    const std::size_t n = entities_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (active(*entities_[i])) entities_[i]->onRoomEnd();
+}
+
+// Everything but the persistent entities goes, without destruction handlers.
+void World::discardRoomEntities() {
+    for (const auto& e : entities_)
+        if (!e->persistent) markRemoved(*e, false);
+    reclaim();
+}
+
+void World::changeRoomNow() {
+    roomChangePending_ = false;
+    const std::string target = pendingRoom_;
+    runRoomEnd();
+    discardRoomEntities();
+    const RoomData* room = assets_.room(target);
+    if (room) loadRoom(*room);
+}
+
+void World::loadRoom(const RoomData& room) {
+    room_ = room;
+    layers_.clear();
+    for (const LayerData& l : room.layers) {
+        Layer layer{l.name, nullptr, l.depth, true};
+        if (!l.sprite.empty()) {
+            layer.sprite = assets_.sprite(l.sprite);
+            if (!layer.sprite) log("Unknown sprite " + l.sprite + " for layer " + l.name);
+        }
+        layers_.push_back(std::move(layer));
+    }
+    viewX = viewY = 0;
+    for (const Placement& p : room.placements) createByName(p.kind, p.x, p.y, p.depth, p.overrides, p.snippet);
+}
+
+Layer* World::layer(std::string_view name) {
+    for (Layer& l : layers_)
+        if (l.name == name) return &l;
+    return nullptr;
+}
+
+void World::resizeSurface(int width, int height) {
+    surfaceW_ = width;
+    surfaceH_ = height;
+    backends_.renderer->setSurfaceSize(width, height);
+}
+
+void World::suspendAllExcept(const Entity& keep) {
+    for (const auto& e : entities_)
+        if (e.get() != &keep && !e->removed_) e->suspended_ = true;
+}
+
+void World::resumeKind(KindId kind) {
+    if (kind < 0 || std::size_t(kind) >= byKind_.size()) return;
+    for (Entity* e : byKind_[std::size_t(kind)]) e->suspended_ = false;
+}
+
+void World::resumeAll() {
+    for (const auto& e : entities_) e->suspended_ = false;
+}
