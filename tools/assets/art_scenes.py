@@ -1,0 +1,329 @@
+"""The six zone backgrounds, the tutorial pages and the title logo (all drawn from code)."""
+import math
+import random
+
+import fonts
+from canvas import Canvas, PALETTE
+from registry import SPRITES, sprite
+
+W, H = 96, 160
+BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
+
+
+def dither(x, y, t):
+    """True when an ordered-dither threshold at (x, y) lies below t in [0, 1]."""
+    return (BAYER[y % 4][x % 4] + 0.5) / 16 < t
+
+
+class Noise:
+    """Smooth value noise on a lattice, a few octaves."""
+
+    def __init__(self, seed, cell=16, octaves=3):
+        self.r = random.Random(seed)
+        self.cell, self.octaves = cell, octaves
+        self.grid = {}
+
+    def _v(self, i, j, o):
+        k = (i, j, o)
+        if k not in self.grid:
+            self.grid[k] = self.r.random()
+        return self.grid[k]
+
+    def at(self, x, y):
+        total, amp, norm = 0.0, 1.0, 0.0
+        cell = self.cell
+        for o in range(self.octaves):
+            gx, gy = x / cell, y / cell
+            i, j = math.floor(gx), math.floor(gy)
+            fx, fy = gx - i, gy - j
+            fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+            a = self._v(i, j, o) * (1 - fx) + self._v(i + 1, j, o) * fx
+            b = self._v(i, j + 1, o) * (1 - fx) + self._v(i + 1, j + 1, o) * fx
+            total += amp * (a * (1 - fy) + b * fy)
+            norm += amp
+            amp *= 0.5
+            cell /= 2
+        return total / norm
+
+
+def gradient(c, top, bottom, start=0.0):
+    for y in range(H):
+        t = max(0.0, (y / (H - 1) - start) / (1 - start)) if start < 1 else 0
+        for x in range(W):
+            c.put(x, y, bottom if dither(x, y, t) else top)
+
+
+def stars(c, seed, count, cols=("s", "c", "l", "w")):
+    r = random.Random(seed)
+    for _ in range(count):
+        x, y = r.randrange(W), r.randrange(H)
+        col = r.choice(cols[:-1]) if r.random() < 0.85 else cols[-1]
+        c.put(x, y, col)
+        if col == cols[-1] and r.random() < 0.5:  # a rare twinkle cross
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                c.put(x + dx, y + dy, cols[0])
+
+
+def bg_orbit():
+    """Zone 1: quiet deep space above a dark blue planet."""
+    c = Canvas(W, H)
+    gradient(c, "n", "d", 0.3)
+    stars(c, 1, 70)
+    cx, cy, r = 80, 196, 70
+    for y in range(H):
+        for x in range(W):
+            d = math.hypot(x - cx, y - cy)
+            if d <= r:
+                lit = (cx - x + cy - y) / (r * 1.4)
+                t = max(0.0, min(1.0, (d - r + 6) / 6))
+                col = "b" if dither(x, y, 0.35 + lit * 0.5) else "n"
+                if r - d < 1.5:
+                    col = "u" if lit > 0.3 else "b"
+                c.put(x, y, col)
+    return c
+
+
+def bg_nebula():
+    """Zone 2: violet nebula clouds."""
+    c = Canvas(W, H)
+    n = Noise(2, 40, 4)
+    for y in range(H):
+        for x in range(W):
+            v = n.at(x, y * 0.8)
+            col = "n"
+            if dither(x, y, (v - 0.45) * 3):
+                col = "d"
+            if dither(x, y, (v - 0.62) * 3):
+                col = "p"
+            c.put(x, y, col)
+    stars(c, 3, 55, ("s", "v", "l", "w"))
+    return c
+
+
+def bg_ice():
+    """Zone 3: a drift of ice rocks in a cold blue dark."""
+    c = Canvas(W, H)
+    gradient(c, "n", "b", 0.55)
+    stars(c, 4, 45, ("s", "u", "i", "a"))
+    r = random.Random(5)
+    for _ in range(9):
+        cx, cy, rad = r.uniform(0, W), r.uniform(0, H), r.uniform(3, 9)
+        for y in range(int(cy - rad - 1), int(cy + rad + 2)):
+            for x in range(int(cx - rad - 1), int(cx + rad + 2)):
+                d = math.hypot(x - cx, (y - cy) * 1.2)
+                wob = rad + math.sin(math.atan2(y - cy, x - cx) * 5) * 0.8
+                if d <= wob:
+                    lit = (cx - x + cy - y) / (rad * 1.4)
+                    col = "b"
+                    if lit > 0.45 and d > wob - 1.6:
+                        col = "u"
+                    elif lit < -0.3:
+                        col = "n"
+                    c.put(x, y, col)
+    return c
+
+
+def bg_ember():
+    """Zone 4: a dying red sun over drifting embers."""
+    c = Canvas(W, H)
+    gradient(c, "k", "x", 0.2)
+    for y in range(H):
+        for x in range(W):
+            d = math.hypot(x - 30, y - 34)
+            if d < 22:
+                col = "x" if d > 19 or not dither(x, y, 0.5 + (22 - d) / 30) else "r"
+                if d < 19 and dither(x, y, (19 - d) / 40):
+                    col = "o" if d < 8 and dither(x, y, 0.2) else col
+                c.put(x, y, col)
+    r = random.Random(6)
+    for _ in range(40):
+        x, y = r.randrange(W), r.randrange(H)
+        c.put(x, y, r.choice("trro"))
+    return c
+
+
+def bg_machine():
+    """Zone 5: the machine deep, circuit traces over a floor grid."""
+    c = Canvas(W, H)
+    gradient(c, "k", "n", 0.0)
+    r = random.Random(7)
+    for _ in range(14):  # circuit traces
+        x, y = r.randrange(4, W - 4), r.randrange(4, H - 60)
+        for _ in range(r.randrange(3, 7)):
+            dx, dy = r.choice(((1, 0), (-1, 0), (0, 1), (0, -1)))
+            for _ in range(r.randrange(4, 14)):
+                x, y = x + dx, y + dy
+                if 0 <= x < W and 0 <= y < H - 50:
+                    c.put(x, y, "d")
+        c.put(x, y, "p")
+        c.put(x + 1, y, "p")
+    horizon = H - 48
+    for y in range(horizon, H):
+        depth = (y - horizon + 1) / 48
+        for x in range(W):
+            on = False
+            # receding floor lines get denser toward the horizon
+            row = math.log(depth * 8 + 1) * 4
+            if abs(row - round(row)) < 0.09:
+                on = True
+            u = (x - W / 2) / (depth * 40 + 1)
+            if abs(u - round(u)) < 0.04:
+                on = True
+            if on:
+                c.put(x, y, "p" if depth > 0.5 else "d")
+    return c
+
+
+def bg_void():
+    """Zone 6: the boss's void, a huge faint eye inside slow rings."""
+    c = Canvas(W, H)
+    gradient(c, "k", "n", 0.0)
+    cx, cy = 48, 70
+    for y in range(H):
+        for x in range(W):
+            d = math.hypot(x - cx, (y - cy) * 0.9)
+            a = math.atan2(y - cy, x - cx)
+            wave = math.sin(d * 0.35 - a * 2)
+            if d > 30 and wave > 0.93 and dither(x, y, 0.6 - d / 250):
+                c.put(x, y, "d")
+            # the faint eye
+            ex = (x - cx) / 34
+            ey = (y - cy) / 14
+            if ex * ex + ey * ey * (1 + ex * ex) <= 1:
+                c.put(x, y, "d" if dither(x, y, 0.55) else "n")
+            if math.hypot(x - cx, y - cy) < 9:
+                c.put(x, y, "p" if math.hypot(x - cx, y - cy) > 3 else "k")
+    stars(c, 8, 25, ("d", "p", "v", "z"))
+    return c
+
+
+def stamp(c, name, frame, x, y):
+    s = SPRITES[name]
+    c.blit(s["frames"][frame], int(x - s["origin"][0]), int(y - s["origin"][1]))
+
+
+def page_frame(c, title, page, pages):
+    gradient(c, "n", "d", 0.4)
+    stars(c, 20 + page, 25, ("s", "s", "c", "l"))
+    fonts.draw_text(c, "fnt_cyber", title, W // 2, 8, "y", shadow="k", center=True)
+    for i in range(pages):
+        x = W // 2 - pages * 3 + i * 6 + 1
+        c.rect(x, H - 8, x + 2, H - 7, "w" if i == page else "s")
+    fonts.draw_text(c, "fnt_teeny", "click to go on" if page < pages - 1 else "click to play!",
+                    W // 2, H - 18, "c", center=True)
+
+
+def say(c, lines, y, col="w"):
+    for i, line in enumerate(lines):
+        fonts.draw_text(c, "fnt_teeny", line, W // 2, y + i * 8, col, shadow="k", center=True)
+
+
+def dotted(c, pts, col="l", step=3):
+    k = 0
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        n = int(max(abs(x1 - x0), abs(y1 - y0)))
+        for i in range(n):
+            if k % step == 0:
+                c.put(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n, col)
+            k += 1
+
+
+def tutorial_pages():
+    pages = []
+    n = 5
+    # 1: steering
+    c = Canvas(W, H)
+    page_frame(c, "STEER", 0, n)
+    mouse = ["..kkkk..", ".klllwk.", "klllkwwk", "klllkwwk", "kllllllk", "klllllllk"[:8],
+             "kllllllk", "kllllllk", ".kllllk.", "..kkkk.."]
+    c.grid(mouse, 44, 36)
+    for d in (1, -1):
+        for i in range(5):
+            c.put(48 + d * (10 + i), 41, "y")
+        c.put(48 + d * 14, 40, "y")
+        c.put(48 + d * 14, 42, "y")
+        c.put(48 + d * 13, 39, "y")
+        c.put(48 + d * 13, 43, "y")
+    dotted(c, [(30, 100), (48, 122), (70, 92)])
+    stamp(c, "spr_ball", 0, 70, 92)
+    stamp(c, "spr_paddle_slice", 0, 48, 124)
+    say(c, ["Move the mouse", "to steer the paddle.", "", "Keep the ball", "in the air!"], 56)
+    pages.append(c)
+    # 2: eyes
+    c = Canvas(W, H)
+    page_frame(c, "EYES", 1, n)
+    stamp(c, "spr_ship_bar", 1, 48, 40)
+    stamp(c, "spr_eye_1", 1, 40, 40)
+    stamp(c, "spr_iris", 1, 40, 40)
+    stamp(c, "spr_bumper_1", 2, 56, 40)
+    dotted(c, [(40, 120), (56, 44)])
+    stamp(c, "spr_ball", 0, 56, 45)
+    stamp(c, "spr_paddle_slice", 0, 40, 122)
+    say(c, ["Hit every eye.", "A ship with no eyes", "explodes."], 62)
+    say(c, ["Clear the wave", "to reach the next level."], 94, "c")
+    pages.append(c)
+    # 3: projectiles
+    c = Canvas(W, H)
+    page_frame(c, "DODGE", 2, n)
+    rows = [("spr_laser", "shrinks you"), ("spr_fireball", "shrinks you"),
+            ("spr_iceball", "slows you"), ("spr_swirlie", "dazes you")]
+    for i, (name, text) in enumerate(rows):
+        y = 34 + i * 14
+        stamp(c, name, 0, 24, y)
+        fonts.draw_text(c, "fnt_teeny", text, 36, y - 2, "w", shadow="k")
+    stamp(c, "spr_paddle_slice", 1, 48, 112)
+    stamp(c, "spr_dazed", 0, 48, 112)
+    say(c, ["Shooting eyes glow", "before they fire."], 122, "c")
+    pages.append(c)
+    # 4: powerups
+    c = Canvas(W, H)
+    page_frame(c, "POWERUPS", 3, n)
+    stamp(c, "spr_ship_scout", 2, 48, 34)
+    dotted(c, [(48, 42), (48, 84)], "v", 2)
+    stamp(c, "spr_powerup", 3, 48, 88)
+    stamp(c, "spr_paddle_slice", 0, 48, 100)
+    say(c, ["The last ship of a", "wave may drop one.", "Catch it!"], 108)
+    pages.append(c)
+    # 5: shop
+    c = Canvas(W, H)
+    page_frame(c, "SHOP", 4, n)
+    stamp(c, "spr_currency", 0, 30, 36)
+    fonts.draw_text(c, "fnt_teeny", "x level reached", 37, 36, "w", shadow="k")
+    say(c, ["Every run pays out.", "Spend it on powerups", "in the shop."], 50)
+    for i, t in enumerate(("spr_pu_fireball", "spr_pu_magnet_1", "spr_pu_bubble")):
+        stamp(c, t, 0, 26 + i * 22, 92)
+    say(c, ["Switch powerups on", "or off there too."], 108, "c")
+    pages.append(c)
+    return pages
+
+
+def title():
+    c = Canvas(80, 24)
+    # "EYE" doubled on top, "BOUNCE" below; gold fill shading to orange, ink outline
+    big = Canvas(80, 24)
+    x = 40 - (fonts.text_width("fnt_cyber", "EYE") * 2 + 1) // 2
+    small = Canvas(40, 10)
+    fonts.draw_text(small, "fnt_cyber", "EYE", 0, 0, "w")
+    for y in range(small.h):
+        for xx in range(small.w):
+            if small.solid(xx, y):
+                col = "h" if y < 2 else ("y" if y < 5 else "o")
+                big.rect(x + 2 * xx, 1 + 2 * y, x + 2 * xx + 1, 2 + 2 * y, col)
+    fonts.draw_text(big, "fnt_cyber", "BOUNCE", 40 - fonts.text_width("fnt_cyber", "BOUNCE") // 2,
+                    16, "l")
+    big.outline("k", diagonal=True)
+    c.blit(big, 0, 0)
+    stamp(c, "spr_eye", 1, 9, 8)
+    stamp(c, "spr_iris", 2, 9, 8)
+    stamp(c, "spr_eye", 1, 70, 8)
+    stamp(c, "spr_iris", 0, 70, 8)
+    return c
+
+
+def register():
+    bgs = [("spr_background0", bg_orbit), ("spr_background1", bg_nebula), ("spr_background2", bg_ice),
+           ("spr_background3", bg_ember), ("spr_background5", bg_machine), ("spr_background6", bg_void)]
+    for name, fn in bgs:
+        sprite(name, W, H, (0, 0), [fn()], mask="box")
+    sprite("spr_tutorial", W, H, (0, 0), tutorial_pages(), mask="box")
+    sprite("spr_title", 80, 24, (40, 12), [title()])

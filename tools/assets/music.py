@@ -1,0 +1,271 @@
+"""Renders the note-level scores in scores/ into seamlessly looping songs.
+
+Every note is written into a buffer of exactly the song's length at (start mod length), so a
+note's tail that runs past the end sounds again at the start; the echo runs over the loop
+twice and the second pass is kept. The last sample therefore flows into the first.
+"""
+import math
+import os
+import random
+import re
+
+from synth import RATE
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NOTE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+QUALITY = {"": [0, 4, 7], "m": [0, 3, 7], "7": [0, 4, 7, 10], "m7": [0, 3, 7, 10],
+           "maj7": [0, 4, 7, 11], "sus": [0, 5, 7], "dim": [0, 3, 6], "5": [0, 7]}
+
+
+def midi(name):
+    m = re.fullmatch(r"([A-G])([#b]?)(-?\d)", name)
+    if not m:
+        raise ValueError(f"bad note {name}")
+    k = NOTE[m.group(1)] + {"#": 1, "b": -1, "": 0}[m.group(2)]
+    return 12 * (int(m.group(3)) + 1) + k
+
+
+def chord(sym):
+    m = re.fullmatch(r"([A-G])([#b]?)(.*)", sym)
+    root = NOTE[m.group(1)] + {"#": 1, "b": -1, "": 0}[m.group(2)]
+    return root, QUALITY[m.group(3)]
+
+
+def freq(m):
+    return 440.0 * 2 ** ((m - 69) / 12)
+
+
+def parse(path):
+    song = {"voices": {}, "sections": {}, "form": []}
+    sec = None
+    with open(path) as f:
+        for raw in f:
+            line = raw.rstrip()
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            key, _, rest = line.strip().partition(" ")
+            rest = rest.strip()
+            if key == "title":
+                song["title"] = rest
+            elif key == "bpm":
+                song["bpm"] = float(rest)
+            elif key == "voice":
+                name, wave, duty, gain = rest.split()
+                song["voices"][name] = (wave, float(duty), float(gain))
+            elif key == "form":
+                song["form"] = rest.split()
+            elif key == "section":
+                name, bars = rest.split()
+                sec = {"bars": int(bars), "lead": [], "pad": "off", "arp": "none", "bass": "root8"}
+                song["sections"][name] = sec
+            elif key == "chords":
+                sec["chords"] = rest.split()
+            elif key in ("arp", "bass", "pad"):
+                sec[key] = rest
+            elif key in ("kick", "snare", "hat"):
+                sec[key] = rest.replace(" ", "")
+            elif key == "lead":
+                if rest != "rest":
+                    for bar in rest.strip("|").split("|"):
+                        toks = bar.split()
+                        assert len(toks) == 8, (path, bar)
+                        sec["lead"].append(toks)
+            else:
+                raise ValueError(f"{path}: unknown line {line!r}")
+    for name, s in song["sections"].items():
+        assert len(s["chords"]) == s["bars"], (path, name)
+        assert not s["lead"] or len(s["lead"]) == s["bars"], (path, name)
+        for k in ("kick", "snare", "hat"):
+            assert len(s.get(k, "." * 16)) == 16, (path, name, k)
+    return song
+
+
+class Song:
+    def __init__(self, score):
+        self.score = score
+        self.bar_seconds = 4 * 60.0 / score["bpm"]
+        self.bars = sum(score["sections"][s]["bars"] for s in score["form"])
+        self.length = int(round(self.bars * self.bar_seconds * RATE))
+        self.buf = [0.0] * self.length
+        self.echo = [0.0] * self.length
+
+    def at(self, bar, step, per_bar):
+        return int(round((bar + step / per_bar) * self.bar_seconds * RATE))
+
+    def note(self, start, seconds, f, wave, duty, gain, attack=0.004, release=0.05, vib=0.0,
+             decay=None, target=None, bend=0.0):
+        """Adds one note into the loop buffer (wrapping past the end)."""
+        buf = target if target is not None else self.buf
+        total = int((seconds + release) * RATE)
+        a = max(int(attack * RATE), 1)
+        hold = int(seconds * RATE)
+        r = max(int(release * RATE), 1)
+        phase = 0.0
+        L = self.length
+        two_pi = 2 * math.pi
+        for i in range(total):
+            t = i / RATE
+            ff = f * (1 + vib * math.sin(two_pi * 5.5 * t) * min(t / 0.25, 1)) * (1 + bend * math.exp(-t * 30))
+            phase = (phase + ff / RATE) % 1.0
+            if wave == "square":
+                v = 1.0 if phase < duty else -1.0
+            elif wave == "tri":
+                v = 4 * abs(phase - 0.5) - 1
+            elif wave == "saw":
+                v = 2 * phase - 1
+            else:
+                v = math.sin(two_pi * phase)
+            g = min(i / a, 1.0)
+            if decay:
+                g *= max(decay, math.exp(-t * 3.0))
+            if i >= hold:
+                g *= max(0.0, 1 - (i - hold) / r)
+            buf[(start + i) % L] += v * g * gain
+
+    def drum(self, start, kind, gain, rnd):
+        L = self.length
+        if kind == "kick":
+            total = int(0.16 * RATE)
+            phase = 0.0
+            for i in range(total):
+                t = i / RATE
+                phase += (45 + 120 * math.exp(-t * 40)) / RATE
+                g = (1 - i / total) ** 2
+                self.buf[(start + i) % L] += math.sin(2 * math.pi * phase) * g * gain
+        elif kind == "snare":
+            total = int(0.14 * RATE)
+            lp = 0.0
+            for i in range(total):
+                t = i / RATE
+                nz = rnd.uniform(-1, 1)
+                lp += 0.5 * (nz - lp)
+                tone = math.sin(2 * math.pi * 190 * t) * math.exp(-t * 30)
+                g = (1 - i / total) ** 2.5
+                self.buf[(start + i) % L] += (lp * 0.8 + tone * 0.5) * g * gain
+        else:
+            total = int(0.035 * RATE)
+            prev = 0.0
+            for i in range(total):
+                nz = rnd.uniform(-1, 1)
+                hp = nz - prev
+                prev = nz
+                g = (1 - i / total) ** 3
+                self.buf[(start + i) % L] += hp * 0.5 * g * gain
+
+    def render(self):
+        sc = self.score
+        rnd = random.Random(sc["title"])
+        bar = 0
+        step16 = self.bar_seconds / 16
+        v = sc["voices"]
+        for name in sc["form"]:
+            s = sc["sections"][name]
+            for b in range(s["bars"]):
+                root, ivs = chord(s["chords"][b])
+                self.bass(bar, root, ivs, s["bass"], v["bass"])
+                self.arp(bar, root, ivs, s["arp"], v["arp"])
+                if s["pad"] == "on" and v["pad"][2] > 0:
+                    for k in ivs[:3]:
+                        self.note(self.at(bar, 0, 1), self.bar_seconds * 0.98, freq(48 + 12 + (root + k) % 12),
+                                  "tri", 0, v["pad"][2], attack=0.3, release=0.3, vib=0.004)
+                for kind, gain in (("kick", 0.55), ("snare", 0.33), ("hat", 0.18)):
+                    for i, ch in enumerate(s.get(kind, "." * 16)):
+                        if ch == "x":
+                            self.drum(self.at(bar, i, 16), kind, gain, rnd)
+                if s["lead"]:
+                    self.lead(bar, s["lead"][b], v["lead"])
+                bar += 1
+        self.apply_echo()
+        return self.buf
+
+    def lead(self, bar, toks, voice):
+        wave, duty, gain = voice
+        eighth = self.bar_seconds / 8
+        i = 0
+        while i < 8:
+            t = toks[i]
+            if t in (".", "-"):
+                i += 1
+                continue
+            length = 1
+            while i + length < 8 and toks[i + length] == "-":
+                length += 1
+            start = self.at(bar, i, 8)
+            f = freq(midi(t))
+            self.note(start, eighth * length * 0.92, f, wave, duty, gain, attack=0.006, release=0.06,
+                      vib=0.006 if length > 1 else 0.0, decay=0.55)
+            # the same note, quieter, into the echo line
+            self.note(start, eighth * length * 0.92, f, wave, duty, gain * 0.5, attack=0.006,
+                      release=0.06, decay=0.55, target=self.echo)
+            i += length
+
+    def bass(self, bar, root, ivs, style, voice):
+        wave, duty, gain = voice
+        base = 36 + root % 12
+        fifth = base + 7
+        sixteenth = self.bar_seconds / 16
+        if style == "root8":
+            hits = [(i * 2, base, 1.7) for i in range(8)]
+        elif style == "pump":
+            hits = [(i * 2, base + (12 if i % 2 else 0), 1.7) for i in range(8)]
+        elif style == "half":
+            hits = [(0, base, 7.5), (8, fifth, 7.5)]
+        elif style == "synco":
+            hits = [(0, base, 2.5), (3, base + 12, 1.5), (6, base, 1.5), (8, fifth, 1.7),
+                    (11, base + 12, 1.5), (14, base + 10, 1.5)]
+        else:
+            hits = []
+        for step, m, dur in hits:
+            self.note(self.at(bar, step, 16), sixteenth * dur, freq(m), wave, duty, gain, attack=0.004,
+                      release=0.03, bend=0.02)
+            if wave != "sine":  # a sine sub under every bass note keeps the low end round
+                self.note(self.at(bar, step, 16), sixteenth * dur, freq(m), "sine", 0, gain * 0.5,
+                          attack=0.004, release=0.03)
+
+    def arp(self, bar, root, ivs, style, voice):
+        wave, duty, gain = voice
+        tones = [60 + root % 12 + k for k in ivs]
+        tones = tones + [t + 12 for t in tones]
+        if style == "up16":
+            steps, per = [(i, tones[i % len(tones)]) for i in range(16)], 16
+        elif style == "up8":
+            steps, per = [(i, tones[i % len(tones)]) for i in range(8)], 8
+        elif style == "broken":
+            pat = [0, 2, 1, 3, 0, 2, 1, 2]
+            steps, per = [(i, tones[pat[i] % len(tones)]) for i in range(8)], 8
+        else:
+            return
+        dur = self.bar_seconds / per
+        for i, m in steps:
+            self.note(self.at(bar, i, per), dur * 0.7, freq(m), wave, duty, gain, attack=0.003,
+                      release=0.03, decay=0.3)
+
+    def apply_echo(self):
+        """A dotted-eighth feedback echo, run round the loop twice so it wraps cleanly."""
+        L = self.length
+        delay = int(self.bar_seconds / 16 * 3 * RATE)
+        line = [0.0] * L
+        for _ in range(2):
+            for i in range(L):
+                j = i - delay
+                line[i] = self.echo[i] * 0.0 + (line[j] if j >= 0 else line[j + L]) * 0.45 + \
+                    self.echo[(i - delay) % L] * 0.55
+        # gentle low-pass on the echo so it sits behind the dry lead, also wrapped
+        y = 0.0
+        out = [0.0] * L
+        for _ in range(2):
+            for i in range(L):
+                y += 0.25 * (line[i] - y)
+                out[i] = y
+        for i in range(L):
+            self.buf[i] += out[i] * 0.5
+
+
+def render_song(path):
+    song = Song(parse(path))
+    buf = song.render()
+    # soft limiting, then peak normalise; tanh keeps the loop seam continuous
+    peak = max(abs(v) for v in buf) or 1.0
+    buf = [math.tanh(1.3 * v / peak) for v in buf]
+    peak = max(abs(v) for v in buf)
+    return [v * 0.8 / peak for v in buf], song.length / RATE

@@ -1,0 +1,29 @@
+"""Collects every sprite (name, frame size, origin, mask, frames) and writes the sheets."""
+import os
+
+from canvas import Canvas
+from png import write_png
+
+SPRITES = {}
+
+
+def sprite(name, w, h, origin, frames, mask="precise"):
+    assert name not in SPRITES, name
+    for f in frames:
+        assert (f.w, f.h) == (w, h), (name, f.w, f.h)
+    SPRITES[name] = dict(w=w, h=h, origin=origin, frames=frames, mask=mask)
+
+
+def write_all(outdir):
+    manifest = {}
+    for name in sorted(SPRITES):
+        s = SPRITES[name]
+        n = len(s["frames"])
+        sheet = Canvas(s["w"] * n, s["h"])
+        for i, f in enumerate(s["frames"]):
+            sheet.blit(f, i * s["w"], 0)
+        rel = f"sprites/{name}.png"
+        write_png(os.path.join(outdir, rel), sheet.w, sheet.h, sheet.px)
+        manifest[name] = {"file": rel, "width": s["w"], "height": s["h"], "frames": n,
+                          "originX": s["origin"][0], "originY": s["origin"][1], "mask": s["mask"]}
+    return manifest
