@@ -106,8 +106,10 @@ TEST(EnemiesShooting, ChargeSoundStopsAtTheShot) {
     f.rig.run(1);
     Eye& e = *f.eye(s);
     ASSERT_NE(e.mySnd, kNoSound);
-    f.rig.audio.setGain(e.mySnd, 1);
-    f.rig.run(199);
+    f.rig.run(198);
+    // Whatever the charge sound's length, the Eye stops the handle it holds when it fires.
+    e.mySnd = f.rig.audio.play("snd_charge_laser", 1, 1, true);
+    f.rig.run(1);
     EXPECT_EQ(f.w.count<Laser>(), 1);
     EXPECT_FALSE(f.rig.audio.isPlaying(e.mySnd));
 }
