@@ -44,7 +44,8 @@ void expectFilesMatch(const fs::path& dir, const nlohmann::json& globals) {
 TEST(ScreensRun, FromAnEmptyDataFolderToASecondRun) {
     ScreensRig rig;
     rig.runUntilRoom("title");
-    rig.click(rig.button(ButtonId::Play)->x, rig.button(ButtonId::Play)->y);
+    rig.run(3); // the options save writes both files
+    rig.clickButton(ButtonId::Play);
     rig.runUntilRoom("tutorial");
     for (int turns = 0; turns < 64 && rig.world.roomName() == "tutorial"; ++turns) rig.click(48, 80);
     rig.runUntilRoom("game");
