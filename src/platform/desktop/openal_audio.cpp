@@ -213,6 +213,14 @@ int OpenAlAudio::voicesInUse() const {
     return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.handle != kNoSound; }));
 }
 
+double OpenAlAudio::gainOf(SoundHandle h) const {
+    const Voice* v = find(h);
+    if (!v) return -1;
+    ALfloat gain = 0;
+    alGetSourcef(v->source, AL_GAIN, &gain);
+    return gain;
+}
+
 std::unique_ptr<Audio> makeDesktopAudio(const Assets& assets, std::string& failure) {
     failure.clear();
     try {

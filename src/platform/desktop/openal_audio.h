@@ -31,6 +31,7 @@ class OpenAlAudio : public Audio {
     void update() override; // refills the songs, frees the sources of finished sounds
 
     int voicesInUse() const;
+    double gainOf(SoundHandle h) const; // -1 when the handle has no source
     const char* deviceName() const;
 
   private:

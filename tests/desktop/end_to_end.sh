@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The real game in a virtual X display, driven like a player would:
+#   run 1: the window appears within 2 s, a screenshot is drawn and shaped like the room
+#          (3:5), then the pointer goes to Quit and clicks it: the game ends, status 0;
+#   run 2: the window is closed the way a window manager's close button does it: the game
+#          saves its settings at the room's end and exits with status 0.
+# Usage: end_to_end.sh EYEBOUNCE X_CLOSE WORK_DIR   (screenshots are left in WORK_DIR)
+set -euo pipefail
+game=$1 close=$2 work=$3
+
+for tool in Xvfb xdotool import convert identify; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+rm -rf "$work"
+mkdir -p "$work"
+
+xvfb_pid= game_pid=
+cleanup() {
+    [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [[ -f $work/game.log ]] && sed 's/^/  game: /' "$work/game.log" | tail -20; exit 1; }
+
+# Xvfb picks a free display itself and writes its number once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+
+# Starts the game with its saves in $1; sets game_pid and wid.
+start_game() {
+    mkdir -p "$1"
+    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$1" "$game" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    local t0=$(date +%s%N)
+    wid=
+    while [[ -z $wid ]]; do
+        wid=$(xdotool search --onlyvisible --name '^Eyebounce$' 2>/dev/null | head -1 || true)
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+        (( ($(date +%s%N) - t0) / 1000000 < 2000 )) || fail "no window within 2 s"
+        [[ -z $wid ]] && sleep 0.05
+    done
+    echo "window $wid after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
+}
+
+# Waits up to 5 s for the game to end; sets status to its exit status.
+wait_exit() {
+    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
+    status=0
+    wait "$game_pid" || status=$?
+    game_pid=
+}
+
+# Moves the pointer to a room position (the window is 6 times the room) and checks it got there.
+point_at() {
+    xdotool mousemove --window "$wid" $(( $1 * 6 )) $(( $2 * 6 ))
+    eval "$(xdotool getmouselocation --shell)"
+    local mx=$X my=$Y
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    (( mx - X == $1 * 6 && my - Y == $2 * 6 )) || fail "pointer at $mx,$my, not over room point $1,$2"
+}
+
+# ---- run 1: look, then Quit ----
+start_game "$work/data1"
+sleep 1.5 # the start-up room's 5 steps, then the title room settles
+import -window "$wid" "$work/title.png" || fail "no screenshot"
+read -r w h < <(identify -format '%w %h\n' "$work/title.png")
+(( w * 5 == h * 3 )) || fail "screenshot is ${w}x${h}, not 3:5"
+lit=$(convert "$work/title.png" -colorspace Gray -threshold 0 -format '%[fx:mean]' info:)
+colours=$(identify -format '%k' "$work/title.png")
+echo "screenshot ${w}x${h}, ${colours} colours, $lit of it not black"
+awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' || fail "the screenshot is blank"
+(( colours > 2 )) || fail "the screenshot has only $colours colours"
+
+point_at 48 128 # the Quit button
+xdotool click 1
+wait_exit
+[[ $status == 0 ]] || fail "Quit ended the game with status $status"
+echo "Quit: status 0"
+
+# ---- run 2: close the window ----
+start_game "$work/data2"
+saved="$work/data2/eyebounce/Ping.pong"
+for _ in $(seq 40); do [[ -f $saved ]] && break; sleep 0.05; done
+sleep 0.5
+[[ -f $saved ]] || fail "no settings file after the start-up room"
+before=$(stat -c %y "$saved")
+point_at 48 96 # over Options, without pressing
+sleep 0.1
+"$close" "$wid" || fail "could not send the close request"
+wait_exit
+[[ $status == 0 ]] || fail "closing the window ended the game with status $status"
+[[ -f $saved ]] || fail "no Ping.pong in $work/data2/eyebounce"
+[[ $(stat -c %y "$saved") != "$before" ]] || fail "closing did not save the settings at the room's end"
+echo "close: status 0, settings saved"
+echo "PASS"
