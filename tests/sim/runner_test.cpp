@@ -137,25 +137,23 @@ TEST_F(SimRunner, TracesOneLineAStepWithTheDocumentedKeys) {
 }
 
 TEST_F(SimRunner, SameSeedAndScriptGiveTheSameRun) {
-    const std::string script =
-        file("play.txt", "# wander over the menu, click, pause and go on\n"
-                         "0 pointer 48 80\n"
-                         "20 pointer 30 100\n"
-                         "40 down\n"
-                         "42 up\n"
-                         "60 pointer 70 150\n"
-                         "90 key escape down\n"
-                         "95 key escape up\n")
-            .string();
-    auto run = [&](const std::string& name) {
+    // Play on the title screen, click through the tutorial into the game, steer, pause, go on.
+    std::string text = "# into the game and about\n0 pointer 48 80\n40 down\n41 up\n";
+    for (int s = 80; s <= 280; s += 40) text += std::to_string(s) + " down\n" + std::to_string(s + 1) + " up\n";
+    text += "300 pointer 30 150\n420 pointer 70 150\n450 key escape down\n452 key escape up\n";
+    const std::string script = file("play.txt", text).string();
+    auto run = [&](const std::string& seed, const std::string& name) {
         const std::string trace = (dir / name).string();
-        SimResult r = sim({"--seed", "7", "--steps", "150", "--input", script, "--trace", trace});
+        SimResult r = sim({"--seed", seed, "--steps", "500", "--input", script, "--trace", trace});
         EXPECT_EQ(r.status, 0) << r.err;
         return slurp(trace);
     };
-    const std::string a = run("a.jsonl"), b = run("b.jsonl");
-    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 150);
+    const std::string a = run("7", "a.jsonl"), b = run("7", "b.jsonl"), other = run("8", "c.jsonl");
+    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 500);
     EXPECT_EQ(a, b);
+    EXPECT_NE(a, other); // the seed is what the run hangs on
+    // The script reaches the game room, so the comparison covers play and not only menus.
+    EXPECT_NE(a.find(R"("room":"game")"), std::string::npos);
 }
 
 TEST_F(SimRunner, KeepsSavesInTheDataFolderItIsGiven) {

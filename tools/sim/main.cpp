@@ -42,12 +42,23 @@ int run(const SimOptions& o) {
 
     HeadlessRig rig(o.seed, o.dataDir);
     startGame(rig.world);
+    // What the first room's creation handlers played or logged belongs to step 0's line.
+    const std::vector<PlayedSound> startSounds = rig.audio.started();
+    const std::vector<std::string> startLog = rig.world.stepLog();
     std::size_t next = 0;
     for (std::int64_t step = 0; step < o.steps && !rig.world.ended(); ++step) {
         for (; next < events.size() && events[next].step == step; ++next) applyEvent(rig.input, events[next]);
         rig.run(1);
-        if (trace && step % o.every == 0)
-            *trace << traceStep(rig, step).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        if (!trace || step % o.every != 0) continue;
+        nlohmann::ordered_json line = traceStep(rig, step);
+        if (step == 0) {
+            nlohmann::ordered_json sounds = traceSounds(startSounds), log = startLog;
+            sounds.insert(sounds.end(), line["sounds"].begin(), line["sounds"].end());
+            log.insert(log.end(), line["log"].begin(), line["log"].end());
+            line["sounds"] = std::move(sounds);
+            line["log"] = std::move(log);
+        }
+        *trace << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
     if (trace) {
         trace->flush();

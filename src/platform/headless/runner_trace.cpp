@@ -35,6 +35,13 @@ OJson entityTrace(const Entity& e) {
 }
 } // namespace
 
+OJson traceSounds(const std::vector<PlayedSound>& played) {
+    OJson sounds = OJson::array();
+    for (const PlayedSound& s : played)
+        sounds.push_back({{"asset", s.asset}, {"gain", s.gain}, {"pitch", s.pitch}, {"loop", s.loop}});
+    return sounds;
+}
+
 OJson traceStep(HeadlessRig& rig, std::int64_t step) {
     World& w = rig.world;
     OJson j;
@@ -44,10 +51,7 @@ OJson traceStep(HeadlessRig& rig, std::int64_t step) {
     OJson entities = OJson::array();
     for (const Entity* e : w.allEntities()) entities.push_back(entityTrace(*e));
     j["entities"] = std::move(entities);
-    OJson sounds = OJson::array();
-    for (const PlayedSound& s : rig.sounds)
-        sounds.push_back({{"asset", s.asset}, {"gain", s.gain}, {"pitch", s.pitch}, {"loop", s.loop}});
-    j["sounds"] = std::move(sounds);
+    j["sounds"] = traceSounds(rig.sounds);
     j["log"] = w.stepLog();
     j["window"] = {{"fullscreen", rig.window.isFullscreen()},
                    {"width", rig.window.width()},
