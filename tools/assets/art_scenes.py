@@ -228,39 +228,52 @@ def dotted(c, pts, col="l", step=3):
             k += 1
 
 
+def arrow(c, x, y, d, col="y"):
+    """A small arrow pointing left (d=-1) or right (d=1) with its tip at (x, y)."""
+    for i in range(5):
+        c.put(x - d * i, y, col)
+    for i in (1, 2):
+        c.put(x - d * i, y - i, col)
+        c.put(x - d * i, y + i, col)
+
+
+def eye_at(c, eye, iris, frame, x, y):
+    stamp(c, eye, 1, x, y)
+    if iris:
+        stamp(c, iris, frame, x, y)
+
+
 def tutorial_pages():
     pages = []
     n = 5
+    text_y = 92
     # 1: steering
     c = Canvas(W, H)
     page_frame(c, "STEER", 0, n)
-    mouse = ["..kkkk..", ".klllwk.", "klllkwwk", "klllkwwk", "kllllllk", "klllllllk"[:8],
+    mouse = ["..kkkk..", ".klllwk.", "klllkwwk", "klllkwwk", "kllllllk", "kllllllk",
              "kllllllk", "kllllllk", ".kllllk.", "..kkkk.."]
-    c.grid(mouse, 44, 36)
-    for d in (1, -1):
-        for i in range(5):
-            c.put(48 + d * (10 + i), 41, "y")
-        c.put(48 + d * 14, 40, "y")
-        c.put(48 + d * 14, 42, "y")
-        c.put(48 + d * 13, 39, "y")
-        c.put(48 + d * 13, 43, "y")
-    dotted(c, [(30, 100), (48, 122), (70, 92)])
-    stamp(c, "spr_ball", 0, 70, 92)
-    stamp(c, "spr_paddle_slice", 0, 48, 124)
-    say(c, ["Move the mouse", "to steer the paddle.", "", "Keep the ball", "in the air!"], 56)
+    c.grid(mouse, 44, 24)
+    arrow(c, 36, 29, -1)
+    arrow(c, 59, 29, 1)
+    dotted(c, [(14, 48), (44, 78), (72, 50)])
+    stamp(c, "spr_ball", 0, 72, 50)
+    stamp(c, "spr_paddle_slice", 0, 44, 80)
+    arrow(c, 30, 80, -1, "v")
+    arrow(c, 58, 80, 1, "v")
+    say(c, ["Move the mouse", "to steer the paddle."], text_y)
+    say(c, ["Keep the ball", "in the air!"], text_y + 22, "c")
     pages.append(c)
     # 2: eyes
     c = Canvas(W, H)
     page_frame(c, "EYES", 1, n)
-    stamp(c, "spr_ship_bar", 1, 48, 40)
-    stamp(c, "spr_eye_1", 1, 40, 40)
-    stamp(c, "spr_iris", 1, 40, 40)
-    stamp(c, "spr_bumper_1", 2, 56, 40)
-    dotted(c, [(40, 120), (56, 44)])
-    stamp(c, "spr_ball", 0, 56, 45)
-    stamp(c, "spr_paddle_slice", 0, 40, 122)
-    say(c, ["Hit every eye.", "A ship with no eyes", "explodes."], 62)
-    say(c, ["Clear the wave", "to reach the next level."], 94, "c")
+    stamp(c, "spr_ship_bar", 1, 48, 36)
+    eye_at(c, "spr_eye_1", "spr_iris", 2, 40, 36)
+    stamp(c, "spr_bumper_1", 2, 56, 36)
+    dotted(c, [(36, 78), (55, 42)])
+    stamp(c, "spr_ball", 0, 55, 42)
+    stamp(c, "spr_paddle_slice", 0, 36, 80)
+    say(c, ["Hit every eye.", "A ship with no eyes", "explodes."], text_y - 6)
+    say(c, ["Clear the wave", "for the next level."], text_y + 22, "c")
     pages.append(c)
     # 3: projectiles
     c = Canvas(W, H)
@@ -268,31 +281,33 @@ def tutorial_pages():
     rows = [("spr_laser", "shrinks you"), ("spr_fireball", "shrinks you"),
             ("spr_iceball", "slows you"), ("spr_swirlie", "dazes you")]
     for i, (name, text) in enumerate(rows):
-        y = 34 + i * 14
+        y = 28 + i * 12
         stamp(c, name, 0, 24, y)
-        fonts.draw_text(c, "fnt_teeny", text, 36, y - 2, "w", shadow="k")
-    stamp(c, "spr_paddle_slice", 1, 48, 112)
-    stamp(c, "spr_dazed", 0, 48, 112)
-    say(c, ["Shooting eyes glow", "before they fire."], 122, "c")
+        fonts.draw_text(c, "fnt_teeny", text, 34, y - 2, "w", shadow="k")
+    stamp(c, "spr_paddle_slice", 1, 48, 84)
+    stamp(c, "spr_dazed", 0, 48, 84)
+    say(c, ["A ring closing on", "an eye: a shot", "is coming!"], text_y + 4, "c")
     pages.append(c)
     # 4: powerups
     c = Canvas(W, H)
     page_frame(c, "POWERUPS", 3, n)
-    stamp(c, "spr_ship_scout", 2, 48, 34)
-    dotted(c, [(48, 42), (48, 84)], "v", 2)
-    stamp(c, "spr_powerup", 3, 48, 88)
-    stamp(c, "spr_paddle_slice", 0, 48, 100)
-    say(c, ["The last ship of a", "wave may drop one.", "Catch it!"], 108)
+    stamp(c, "spr_ship_scout", 2, 48, 30)
+    eye_at(c, "spr_eye_2", "spr_iris", 1, 48, 30)
+    dotted(c, [(48, 38), (48, 62)], "v", 2)
+    stamp(c, "spr_powerup", 3, 48, 66)
+    stamp(c, "spr_paddle_slice", 0, 48, 80)
+    say(c, ["The last ship of a", "wave may drop one.", "Catch it!"], text_y)
     pages.append(c)
     # 5: shop
     c = Canvas(W, H)
     page_frame(c, "SHOP", 4, n)
-    stamp(c, "spr_currency", 0, 30, 36)
-    fonts.draw_text(c, "fnt_teeny", "x level reached", 37, 36, "w", shadow="k")
-    say(c, ["Every run pays out.", "Spend it on powerups", "in the shop."], 50)
     for i, t in enumerate(("spr_pu_fireball", "spr_pu_magnet_1", "spr_pu_bubble")):
-        stamp(c, t, 0, 26 + i * 22, 92)
-    say(c, ["Switch powerups on", "or off there too."], 108, "c")
+        stamp(c, t, 0, 26 + i * 22, 40)
+    for i in range(3):
+        stamp(c, "spr_currency", 0, 34 + i * 10, 58)
+    fonts.draw_text(c, "fnt_teeny", "+", 29, 58, "y", shadow="k")
+    say(c, ["Every run pays out.", "Spend it on powerups", "in the shop."], text_y - 14)
+    say(c, ["Switch powerups on", "or off there too."], text_y + 16, "c")
     pages.append(c)
     return pages
 

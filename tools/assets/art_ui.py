@@ -77,9 +77,14 @@ def pause(hover):
 
 
 def button(hover):
-    if hover:
-        return rounded_box(40, 12, "k", "l", "p", "w")
-    return rounded_box(40, 12, "k", "v", "d", "p")
+    """A bevelled plate: light top edge, dark lower lip; brighter under the pointer."""
+    fill, top, lip, border = ("p", "v", "d", "l") if hover else ("d", "p", "n", "v")
+    c = rounded_box(40, 12, "k", border, fill)
+    c.rect(2, 2, 37, 2, top)
+    c.rect(2, 9, 37, 9, lip)
+    for x, y in ((1, 1), (38, 1), (1, 10), (38, 10)):  # round the inner corners
+        c.put(x, y, "k")
+    return c
 
 
 def wall():

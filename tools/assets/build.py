@@ -103,6 +103,38 @@ def build_curves():
     save_json("curves.json", {"curves": [{"name": "ac_orbit", "channels": {"curve1": pts}}]})
 
 
+def write_readme():
+    import canvas
+    import descriptions as d
+    sprites, sounds, fnts = load_json("sprites.json"), load_json("sounds.json"), load_json("fonts.json")
+    lines = [open(os.path.join(HERE, "README.head.md")).read().rstrip(), "", "## Palette", "",
+             "Every pixel of every sprite, font and background uses these colours (the letters are",
+             "the keys of the text grids in `tools/assets/grids/`):", "",
+             "| key | colour | key | colour | key | colour |", "|---|---|---|---|---|---|"]
+    pal = list(canvas.PALETTE.items())
+    for i in range(0, len(pal), 3):
+        cells = [f"`{k}` | #{r:02X}{g:02X}{b:02X}" for k, (r, g, b) in pal[i:i + 3]]
+        lines.append("| " + " | ".join(cells) + " |")
+    lines += ["", "## Sprites", "", "Size per frame, frames side by side in the sheet, origin, mask.", "",
+              "| name | size | frames | origin | mask | for |", "|---|---|---|---|---|---|"]
+    for name in sorted(sprites):
+        s = sprites[name]
+        lines.append(f"| `{name}` | {s['width']}x{s['height']} | {s['frames']} | "
+                     f"({s['originX']:g},{s['originY']:g}) | {s['mask']} | {d.SPRITES.get(name, '')} |")
+    lines += ["", "## Sounds", "", "WAV, 44.1 kHz 16-bit mono, in `sounds/`; songs are Ogg Vorbis in `music/`,",
+              "each a seamless loop.", "", "| name | seconds | for |", "|---|---|---|"]
+    for name in sorted(sounds):
+        lines.append(f"| `{name}` | {sounds[name]['seconds']:g} | {d.SOUNDS.get(name, '')} |")
+    lines += ["", "## Fonts", "", "Printable ASCII 32..126, white on clear, in `fonts/`.", "",
+              "| name | line height | for |", "|---|---|---|"]
+    for name in sorted(fnts):
+        lines.append(f"| `{name}` | {fnts[name]['lineHeight']} | {d.FONTS.get(name, '')} |")
+    lines += ["", "## Curve", "", "`curves.json`: channel `curve1`, a smooth pulse 0 -> 1 -> 0 over [0, 1];",
+              "the boss's satellites pulse their orbit along it.", ""]
+    with open(os.path.join(OUT, "README.md"), "w") as f:
+        f.write("\n".join(lines))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--only", default="sprites,fonts,sounds,music,curves")
@@ -116,6 +148,7 @@ def main():
         if "curves" in what:
             build_curves()
         finish_audio(jobs)
+    write_readme()
     print("assets written to", OUT)
 
 

@@ -1,7 +1,7 @@
 """Collects every sprite (name, frame size, origin, mask, frames) and writes the sheets."""
 import os
 
-from canvas import Canvas
+from canvas import Canvas, PALETTE
 from png import write_png
 
 SPRITES = {}
@@ -19,6 +19,11 @@ def write_all(outdir):
     for name in sorted(SPRITES):
         s = SPRITES[name]
         n = len(s["frames"])
+        colours = set(PALETTE.values())
+        for f in s["frames"]:
+            for row in f.px:
+                for p in row:
+                    assert p[3] == 0 or p[:3] in colours, f"{name}: {p} is not in the palette"
         sheet = Canvas(s["w"] * n, s["h"])
         for i, f in enumerate(s["frames"]):
             sheet.blit(f, i * s["w"], 0)
