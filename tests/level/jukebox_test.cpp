@@ -6,6 +6,7 @@
 #include <map>
 
 namespace {
+using namespace startup_test;
 
 struct CountingAudio : HeadlessAudio {
     using HeadlessAudio::HeadlessAudio;

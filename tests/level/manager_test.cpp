@@ -6,6 +6,7 @@
 #include <cmath>
 
 namespace {
+using namespace startup_test;
 
 struct ManagerRig : GameRig {
     explicit ManagerRig(std::uint64_t seed = 1) : GameRig(seed) {
@@ -160,8 +161,6 @@ TEST(LevelManager, SlowMotionEndsAfterTheLaterPickup) {
     EXPECT_FALSE(rig.g().slowmo);
     EXPECT_FALSE(spriteDrawn(rig.renderer, "spr_pu_slowmo"));
     EXPECT_EQ(speedUps, 1);
-    for (const RecordedDraw& d : rig.renderer.lastFrame())
-        EXPECT_FALSE(d.op == RecordedDraw::Op::Sprite && d.spriteName == "spr_pu_slowmo");
 }
 
 TEST(LevelManager, SlowMotionIconSitsTopLeft) {
@@ -169,15 +168,11 @@ TEST(LevelManager, SlowMotionIconSitsTopLeft) {
     rig.manager();
     rig.g().slowmo = true;
     rig.run(1);
-    bool seen = false;
-    for (const RecordedDraw& d : rig.renderer.lastFrame())
-        if (d.op == RecordedDraw::Op::Sprite && d.spriteName == "spr_pu_slowmo") {
-            seen = true;
-            EXPECT_EQ(d.sprite.frame, 0);
-            EXPECT_EQ(d.sprite.x, 5);
-            EXPECT_EQ(d.sprite.y, 5);
-        }
-    EXPECT_TRUE(seen);
+    const RecordedDraw* icon = spriteDraw(rig.renderer, "spr_pu_slowmo");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->sprite.frame, 0);
+    EXPECT_EQ(icon->sprite.x, 5);
+    EXPECT_EQ(icon->sprite.y, 5);
 }
 
 TEST(LevelManager, LaserSoundFlagsReset) {

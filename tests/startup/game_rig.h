@@ -4,10 +4,12 @@
 #include "platform/headless/headless.h"
 #include "startup/globals.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+
+// The start-up and level suites' own helpers.
+namespace startup_test {
 
 struct GameRig : HeadlessRig {
     explicit GameRig(std::uint64_t seed = 1) : HeadlessRig(seed) { world.setState(std::make_unique<Globals>()); }
@@ -68,8 +70,12 @@ inline std::string glyphsDrawn(const HeadlessRenderer& r, const std::string& fon
     return s;
 }
 
-inline bool spriteDrawn(const HeadlessRenderer& r, const std::string& sprite) {
-    return std::any_of(r.lastFrame().begin(), r.lastFrame().end(), [&](const RecordedDraw& d) {
-        return d.op == RecordedDraw::Op::Sprite && d.spriteName == sprite;
-    });
+// The first draw of a sprite in the last drawn frame, or null.
+inline const RecordedDraw* spriteDraw(const HeadlessRenderer& r, const std::string& sprite) {
+    for (const RecordedDraw& d : r.lastFrame())
+        if (d.op == RecordedDraw::Op::Sprite && d.spriteName == sprite) return &d;
+    return nullptr;
 }
+inline bool spriteDrawn(const HeadlessRenderer& r, const std::string& sprite) { return spriteDraw(r, sprite); }
+
+} // namespace startup_test

@@ -9,6 +9,7 @@
 #include <sstream>
 
 namespace {
+using namespace startup_test;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

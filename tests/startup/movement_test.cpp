@@ -7,6 +7,7 @@
 #include <utility>
 
 namespace {
+using namespace startup_test;
 
 class Mover : public Entity {
     EB_KIND(Mover)

@@ -8,6 +8,7 @@
 #include <sstream>
 
 namespace {
+using namespace startup_test;
 
 const std::vector<std::string> kRoomEndKeys = {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen",
                                                "currency",  "beatZone1",   "beatZone2",     "beatZone3",
