@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kStepsPerSecond = 60;
-// After the window closes the game gets this many steps to run its room-end save and stop.
+// After the window closes the game gets at most this many steps to save and stop.
 constexpr int kStepsToEnd = 120;
 
 int fatal(const std::string& message) {
@@ -81,17 +81,19 @@ int run() {
     const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
     FramePacer pacer(perSecond, kStepsPerSecond);
     pacer.start(SDL_GetPerformanceCounter());
-    int stepsLeft = -1; // counting down once the window is closed
+    // A closed window ends the program the game's own way: World sees the request in the
+    // step's input, runs the room-end handlers (the settings save) and ends. Should it not,
+    // the loop still stops a little later.
+    int stepsLeft = -1;
+    bool firstShown = false;
     while (!world.ended() && stepsLeft != 0) {
-        world.step();
-        audio->update();
-        if (renderer.framesPresented() == 1) reportFirstFrame();
-        if (stepsLeft > 0) --stepsLeft;
-        if (input.quitRequested() && stepsLeft < 0) {
-            // Closing the window ends the program the game's own way, room-end save included.
-            world.endProgram();
-            stepsLeft = kStepsToEnd;
+        world.step(); // input, the game, drawing and presenting, the sound's refill
+        if (!firstShown && renderer.framesPresented() > 0) {
+            firstShown = true;
+            reportFirstFrame();
         }
+        if (stepsLeft > 0) --stepsLeft;
+        if (input.quitRequested() && stepsLeft < 0) stepsLeft = kStepsToEnd;
         waitTicks(pacer.afterStep(SDL_GetPerformanceCounter()), perSecond);
     }
     return 0;

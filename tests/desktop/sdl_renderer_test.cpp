@@ -223,6 +223,35 @@ TEST_F(DesktopRenderer, SpritesAreMadeAgainAfterADeviceReset) {
     EXPECT_EQ(lit(kRed), 1);
 }
 
+TEST_F(DesktopRenderer, AStillFrameIsNotPresentedAgainButStillDrawn) {
+    Sprite s = makeSprite(1, 1, 1, 0, 0, {kRed});
+    auto still = [&](Renderer& r) { r.drawSprite({&s, 0, 2, 2}); };
+    draw(still);
+    std::uint64_t shown = renderer->framesPresented();
+    draw(still);
+    draw(still);
+    EXPECT_EQ(renderer->framesPresented(), shown);
+    EXPECT_EQ(at(2, 2), kRed); // the surface holds the frame all the same
+    ImageId shot = renderer->captureLastFrame();
+    int w = 0, h = 0;
+    EXPECT_EQ(renderer->readImage(shot, w, h)[0 + 2 * 4 + 2 * 16 * 4], 255);
+
+    // Any change is shown: a moved sprite, a changed alpha, a window event.
+    draw([&](Renderer& r) { r.drawSprite({&s, 0, 3, 2}); });
+    EXPECT_EQ(renderer->framesPresented(), ++shown);
+    draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
+    EXPECT_EQ(renderer->framesPresented(), ++shown);
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&ev);
+    draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
+    EXPECT_EQ(renderer->framesPresented(), ++shown);
+    // And a still picture is shown again now and then regardless.
+    for (int i = 0; i < 30; ++i) draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
+    EXPECT_EQ(renderer->framesPresented(), shown + 1);
+}
+
 TEST_F(DesktopRenderer, PictureIsLetterboxedIntoTheWindow) {
     renderer->setSurfaceSize(32, 64); // a window of 64 x 64 holds it as 32 x 64, centred
     draw([&](Renderer&) {}, 16);

@@ -12,6 +12,10 @@
 
 namespace {
 
+// A frame identical to the one on screen is still presented this often (in steps), in case
+// the window lost its picture without telling.
+constexpr int kPresentAtLeastEvery = 30;
+
 Uint8 alphaByte(double alpha) { return Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
 
 SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
@@ -51,7 +55,18 @@ int SdlRenderer::eventWatch(void* self, SDL_Event* ev) {
     auto* r = static_cast<SdlRenderer*>(self);
     if (ev->type == SDL_RENDER_TARGETS_RESET) ++r->targetResets_;
     if (ev->type == SDL_RENDER_DEVICE_RESET) ++r->deviceResets_;
+    if (ev->type == SDL_RENDER_TARGETS_RESET || ev->type == SDL_RENDER_DEVICE_RESET || ev->type == SDL_WINDOWEVENT)
+        r->forcePresent_ = true;
     return 1;
+}
+
+// FNV-1a over the values' bytes (plain numbers and pointers only, so no padding is hashed).
+template <class... T> void SdlRenderer::mix(const T&... values) {
+    auto one = [this](const auto& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof v; ++i) frameHash_ = (frameHash_ ^ p[i]) * 1099511628211ull;
+    };
+    (one(values), ...);
 }
 
 // ---- textures ----
@@ -73,8 +88,9 @@ SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white) const {
 }
 
 SDL_Texture* SdlRenderer::makeTarget(int width, int height) const {
+    // The window's own pixel layout, so the stretch to the window needs no conversion.
     SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     return tex;
 }
@@ -142,6 +158,7 @@ void SdlRenderer::setSurfaceSize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == surfW_ && height == surfH_)) return;
     surfW_ = width;
     surfH_ = height;
+    forcePresent_ = true;
     makeTargets();
 }
 
@@ -153,6 +170,8 @@ void SdlRenderer::beginFrame(int roomWidth, int roomHeight) {
     ky_ = double(surfH_) / roomH_;
     inFrame_ = true;
     blend_ = BlendMode::Normal;
+    frameHash_ = 14695981039346656037ull;
+    mix(surfW_, surfH_, roomW_, roomH_);
     SDL_SetRenderTarget(renderer_, targets_[drawing_]);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -164,13 +183,25 @@ void SdlRenderer::endFrame() {
     inFrame_ = false;
     anyFinished_ = true;
     drawing_ = 1 - drawing_;
+    ++drawn_;
 
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     picture_ = fitLetterbox(outW, outH, surfW_, surfH_);
+    mix(outW, outH);
+    if (!forcePresent_ && frameHash_ == shownHash_ && ++framesSinceShown_ < kPresentAtLeastEvery) {
+        SDL_RenderFlush(renderer_); // the frame is still drawn, for captureLastFrame
+        return;
+    }
+    forcePresent_ = false;
+    shownHash_ = frameHash_;
+    framesSinceShown_ = 0;
+    // Black bars only where the picture leaves some; a window of the room's shape is all picture.
+    if (picture_.w != outW || picture_.h != outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_Rect dst{picture_.x, picture_.y, picture_.w, picture_.h};
     SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(frame, 255, 255, 255);
@@ -180,7 +211,10 @@ void SdlRenderer::endFrame() {
     ++presented_;
 }
 
-void SdlRenderer::setBlendMode(BlendMode mode) { blend_ = mode; }
+void SdlRenderer::setBlendMode(BlendMode mode) {
+    blend_ = mode;
+    mix(int(mode));
+}
 
 // ---- sprites and glyphs ----
 
@@ -203,6 +237,7 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
     SDL_FPoint centre{float(ox * sx), float(oy * sy)};
     int flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
 
+    mix(&s, frame, d.x, d.y, d.xScale, d.yScale, d.angle, d.blend.r, d.blend.g, d.blend.b, d.alpha, d.flat);
     prepare(tex, d.blend, d.alpha, blend_);
     // Our angles turn counterclockwise on screen, SDL's clockwise.
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, -d.angle, &centre, SDL_RendererFlip(flip));
@@ -215,6 +250,7 @@ void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, do
     if (!tex) return;
     SDL_Rect src{gx, gy, gw, gh};
     SDL_FRect dst{float(x * kx_), float(y * ky_), float(gw * scale * kx_), float(gh * scale * ky_)};
+    mix(&font, gx, gy, gw, gh, x, y, scale, color.r, color.g, color.b, alpha);
     prepare(tex, color, alpha, blend_);
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
@@ -225,6 +261,7 @@ void SdlRenderer::fillRect(double x1, double y1, double x2, double y2, Color c, 
     if (alpha <= 0) return;
     SDL_FRect r{float(std::min(x1, x2) * kx_), float(std::min(y1, y2) * ky_),
                 float(std::abs(x2 - x1) * kx_), float(std::abs(y2 - y1) * ky_)};
+    mix(1, x1, y1, x2, y2, c.r, c.g, c.b, alpha);
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha));
     SDL_RenderFillRectF(renderer_, &r);
@@ -234,6 +271,8 @@ void SdlRenderer::drawGeometry(const std::vector<float>& xy, const std::vector<i
                                double alpha) {
     std::vector<SDL_Vertex> v(xy.size() / 2);
     SDL_Color col{c.r, c.g, c.b, alphaByte(alpha)};
+    for (float f : xy) mix(f);
+    mix(2, col.r, col.g, col.b, col.a);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, col, {0, 0}};
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
     SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
@@ -287,7 +326,7 @@ ImageId SdlRenderer::makeEmptyImage(int width, int height) {
     std::size_t slot = 0;
     while (slot < images_.size() && images_[slot].used) ++slot;
     if (slot == images_.size()) images_.emplace_back();
-    images_[slot] = OffscreenImage{tex, width, height, targetResetsSeen_, true};
+    images_[slot] = OffscreenImage{tex, width, height, targetResetsSeen_, ++imagesMade_, true};
     return ImageId(slot);
 }
 
@@ -323,6 +362,7 @@ void SdlRenderer::drawImageStretched(ImageId id, double x, double y, double w, d
     if (!imageExists(id)) return;
     SDL_Texture* tex = images_[std::size_t(id)].texture;
     SDL_FRect dst{float(x * kx_), float(y * ky_), float(w * kx_), float(h * ky_)};
+    mix(3, images_[std::size_t(id)].serial, x, y, w, h);
     prepare(tex, kWhite, 1, blend_);
     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
 }

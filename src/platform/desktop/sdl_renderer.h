@@ -48,6 +48,9 @@ class SdlRenderer : public Renderer, public PictureSource {
 
     int surfaceWidth() const { return surfW_; }
     int surfaceHeight() const { return surfH_; }
+    // Frames drawn, and frames actually shown: a frame identical to the one on screen is
+    // not presented again (a still menu then costs next to nothing), except now and then.
+    std::uint64_t framesDrawn() const { return drawn_; }
     std::uint64_t framesPresented() const { return presented_; }
     const char* driverName() const;
     // RGBA bytes of the last finished frame (surface size), or of an image.
@@ -63,6 +66,7 @@ class SdlRenderer : public Renderer, public PictureSource {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         unsigned generation = 0; // the target-reset count it was made under
+        std::uint64_t serial = 0; // tells a re-made image in a reused slot from the old one
         bool used = false;
     };
 
@@ -75,6 +79,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     void makeTargets();
     void drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c, double alpha);
     std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
+    template <class... T> void mix(const T&... values);
     static int eventWatch(void* self, SDL_Event* ev);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -87,11 +92,17 @@ class SdlRenderer : public Renderer, public PictureSource {
     double kx_ = 1, ky_ = 1; // surface pixels per room pixel
     BlendMode blend_ = BlendMode::Normal;
     ScreenRect picture_;
-    std::uint64_t presented_ = 0;
+    std::uint64_t presented_ = 0, drawn_ = 0;
+    // What the frame being drawn is made of, hashed call by call, and that of the frame on
+    // screen. Window events and resets force the next present.
+    std::uint64_t frameHash_ = 0, shownHash_ = 0;
+    int framesSinceShown_ = 0;
+    bool forcePresent_ = true;
 
     std::unordered_map<const Sprite*, SpriteTextures> sprites_;
     std::unordered_map<const Font*, SDL_Texture*> fonts_;
     std::vector<OffscreenImage> images_;
+    std::uint64_t imagesMade_ = 0;
 
     // Set from SDL's event watch; acted on at the next draw call.
     unsigned targetResets_ = 0, targetResetsSeen_ = 0;

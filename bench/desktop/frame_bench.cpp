@@ -1,0 +1,72 @@
+// CPU to draw one busy frame of the game room on the SDL renderer: the background, a
+// full-room rectangle, 40 sprites (ships, eyes, balls, some flat, some added), a line of
+// text and the level counter, then the present. Process CPU time is what counts (a GL
+// driver may draw on threads of its own).
+//   eyebounce_desktop_bench                      # SDL's own choice of renderer (needs a display)
+//   SDL_VIDEODRIVER=dummy eyebounce_desktop_bench --software
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/headless/headless.h"
+#include "platform/world.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool gSoftware = false;
+
+void drawBusyFrame(SdlRenderer& r, World& world, const Assets& a, int tick) {
+    static const char* kSprites[] = {"spr_ship", "spr_eye", "spr_ball", "spr_bumper", "spr_laser", "spr_debris"};
+    r.beginFrame(96, 160);
+    if (const Sprite* bg = a.sprite("spr_background0")) r.drawSprite({bg, 0, bg->originX, bg->originY});
+    r.fillRect(0, 0, 96, 160, kBlack, 0.25);
+    for (int i = 0; i < 40; ++i) {
+        const Sprite* s = a.sprite(kSprites[i % 6]);
+        if (!s) s = a.sprites().begin()->second.get();
+        SpriteDraw d{s, i + tick, 8.0 + (i * 13) % 80, 10.0 + (i * 29) % 140, i % 5 ? 1.0 : -1.0, 1, double(i * 9)};
+        d.flat = i % 7 == 0;
+        d.blend = d.flat ? Color::hex(0xFF4040) : kWhite;
+        if (i % 8 == 0) r.setBlendMode(BlendMode::Additive);
+        r.drawSprite(d);
+        if (i % 8 == 0) r.setBlendMode(BlendMode::Normal);
+    }
+    TextStyle small;
+    world.draw().text(4, 150, "[spr_currency] 1234  Spawns 2 ghost balls.", small);
+    TextStyle counter;
+    counter.font = "fnt_cyber";
+    counter.halign = HAlign::Center;
+    world.draw().text(48, 20, "25", counter);
+    r.endFrame();
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+    SDL_Init(SDL_INIT_VIDEO);
+    {
+        std::unique_ptr<Assets> assets = loadGameAssets();
+        SdlWindow window("Eyebounce bench", 576, 960);
+        SdlRenderer renderer(window.handle(), gSoftware);
+        renderer.setSurfaceSize(96, 160); // pixels 1
+        World world(*assets, Backends{&renderer});
+        state.SetLabel(renderer.driverName());
+        int tick = 0;
+        drawBusyFrame(renderer, world, *assets, tick++); // textures are made on first use
+        for (auto _ : state) drawBusyFrame(renderer, world, *assets, tick++);
+    }
+    SDL_Quit();
+}
+BENCHMARK(BM_BusyFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--software") == 0) gSoftware = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
