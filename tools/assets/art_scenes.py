@@ -46,9 +46,10 @@ class Noise:
         return total / norm
 
 
-def gradient(c, top, bottom, start=0.0):
+def gradient(c, top, bottom, start=0.0, most=1.0):
+    """Top colour dithering into the bottom one from `start` down, reaching `most` cover."""
     for y in range(H):
-        t = max(0.0, (y / (H - 1) - start) / (1 - start)) if start < 1 else 0
+        t = max(0.0, (y / (H - 1) - start) / (1 - start)) * most if start < 1 else 0
         for x in range(W):
             c.put(x, y, bottom if dither(x, y, t) else top)
 
@@ -103,7 +104,7 @@ def bg_nebula():
 def bg_ice():
     """Zone 3: a drift of ice rocks in a cold blue dark."""
     c = Canvas(W, H)
-    gradient(c, "n", "b", 0.55)
+    gradient(c, "n", "b", 0.55, 0.7)
     stars(c, 4, 45, ("s", "u", "i", "a"))
     r = random.Random(5)
     for _ in range(9):
@@ -126,7 +127,7 @@ def bg_ice():
 def bg_ember():
     """Zone 4: a dying red sun over drifting embers."""
     c = Canvas(W, H)
-    gradient(c, "k", "x", 0.2)
+    gradient(c, "k", "x", 0.35, 0.45)
     for y in range(H):
         for x in range(W):
             d = math.hypot(x - 30, y - 34)
@@ -136,9 +137,9 @@ def bg_ember():
                     col = "o" if d < 8 and dither(x, y, 0.2) else col
                 c.put(x, y, col)
     r = random.Random(6)
-    for _ in range(40):
+    for _ in range(26):
         x, y = r.randrange(W), r.randrange(H)
-        c.put(x, y, r.choice("trro"))
+        c.put(x, y, r.choice("ttxo"))
     return c
 
 
@@ -170,7 +171,7 @@ def bg_machine():
             if abs(u - round(u)) < 0.04:
                 on = True
             if on:
-                c.put(x, y, "p" if depth > 0.5 else "d")
+                c.put(x, y, "d" if depth > 0.35 or dither(x, y, 0.5) else "n")
     return c
 
 

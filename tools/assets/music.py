@@ -142,6 +142,16 @@ class Song:
                 tone = math.sin(2 * math.pi * 190 * t) * math.exp(-t * 30)
                 g = (1 - i / total) ** 2.5
                 self.buf[(start + i) % L] += (lp * 0.8 + tone * 0.5) * g * gain
+        elif kind == "crash":
+            total = int(0.9 * RATE)
+            prev = lp = 0.0
+            for i in range(total):
+                nz = rnd.uniform(-1, 1)
+                hp = nz - prev
+                prev = nz
+                lp += 0.6 * (hp - lp)
+                g = (1 - i / total) ** 3
+                self.buf[(start + i) % L] += lp * g * gain
         else:
             total = int(0.035 * RATE)
             prev = 0.0
@@ -168,10 +178,19 @@ class Song:
                     for k in ivs[:3]:
                         self.note(self.at(bar, 0, 1), self.bar_seconds * 0.98, freq(48 + 12 + (root + k) % 12),
                                   "tri", 0, v["pad"][2], attack=0.3, release=0.3, vib=0.004)
+                last = b == s["bars"] - 1
+                busy = "x" in s.get("snare", "")
+                if b == 0 and busy:
+                    self.drum(self.at(bar, 0, 16), "crash", 0.22, rnd)
                 for kind, gain in (("kick", 0.55), ("snare", 0.33), ("hat", 0.18)):
-                    for i, ch in enumerate(s.get(kind, "." * 16)):
+                    pattern = s.get(kind, "." * 16)
+                    if last and busy:  # a fill leads into the next section
+                        pattern = {"kick": pattern[:12] + "x...", "snare": pattern[:12] + ".xxx",
+                                   "hat": pattern[:12] + "...."}[kind]
+                    for i, ch in enumerate(pattern):
                         if ch == "x":
-                            self.drum(self.at(bar, i, 16), kind, gain, rnd)
+                            g = gain * (0.6 + 0.1 * (i - 12)) if last and busy and kind == "snare" and i > 12 else gain
+                            self.drum(self.at(bar, i, 16), kind, g, rnd)
                 if s["lead"]:
                     self.lead(bar, s["lead"][b], v["lead"])
                 bar += 1
@@ -192,8 +211,11 @@ class Song:
                 length += 1
             start = self.at(bar, i, 8)
             f = freq(midi(t))
-            self.note(start, eighth * length * 0.92, f, wave, duty, gain, attack=0.006, release=0.06,
+            self.note(start, eighth * length * 0.92, f, wave, duty, gain * 0.65, attack=0.006, release=0.06,
                       vib=0.006 if length > 1 else 0.0, decay=0.55)
+            # a second voice a few cents sharp thickens the lead
+            self.note(start, eighth * length * 0.92, f * 1.004, wave, duty, gain * 0.45, attack=0.006,
+                      release=0.06, vib=0.006 if length > 1 else 0.0, decay=0.55)
             # the same note, quieter, into the echo line
             self.note(start, eighth * length * 0.92, f, wave, duty, gain * 0.5, attack=0.006,
                       release=0.06, decay=0.55, target=self.echo)
