@@ -20,7 +20,8 @@ Color multiply(Color a, Color b) {
 void Draw::reset() {
     color_ = kWhite;
     alpha_ = 1;
-    world_.renderer().setBlendMode(BlendMode::Normal);
+    // A handler that forgot to switch back from additive blending spoils only its own frame.
+    if (blend_ != BlendMode::Normal) setBlendMode(BlendMode::Normal);
 }
 
 void Draw::self(const Entity& e) {
@@ -50,7 +51,10 @@ void Draw::spriteFlat(const Sprite* s, double frame, double x, double y, double 
     world_.renderer().drawSprite(d);
 }
 
-void Draw::setBlendMode(BlendMode m) { world_.renderer().setBlendMode(m); }
+void Draw::setBlendMode(BlendMode m) {
+    blend_ = m;
+    world_.renderer().setBlendMode(m);
+}
 
 void Draw::fillRect(double x1, double y1, double x2, double y2) { fillRect(x1, y1, x2, y2, color_, alpha_); }
 

@@ -36,11 +36,12 @@ class Draw {
     void text(double x, double y, std::string_view text, const TextStyle& style);
     void image(ImageId id, double x, double y, double w, double h);
 
-    // World internals: frame begin resets state.
+    // World internals: frame begin resets colour, alpha and blending.
     void reset();
 
   private:
     World& world_;
     Color color_ = kWhite;
     double alpha_ = 1;
+    BlendMode blend_ = BlendMode::Normal;
 };

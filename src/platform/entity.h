@@ -148,5 +148,10 @@ class Entity {
     bool removed_ = false;
     bool suspended_ = false;
     bool pointerInside_ = false;
+    // The collision phase's cached bounding box and what it was measured from.
+    Box box_;
+    const Sprite* boxMask_ = nullptr;
+    double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
+    bool boxValid_ = false;
     double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0;
 };

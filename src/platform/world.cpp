@@ -272,16 +272,19 @@ void World::runEndSteps() {
 void World::runDraw() {
     struct Item {
         double depth;
+        std::size_t order; // layers first, then entities in creation order
         Entity* entity;
         const Layer* layer;
     };
     std::vector<Item> items;
     items.reserve(entities_.size() + layers_.size());
     for (const Layer& l : layers_)
-        if (l.visible && l.sprite) items.push_back({l.depth, nullptr, &l});
+        if (l.visible && l.sprite) items.push_back({l.depth, items.size(), nullptr, &l});
     for (const auto& e : entities_)
-        if (active(*e) && e->visible) items.push_back({e->depth, e.get(), nullptr});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        if (active(*e) && e->visible) items.push_back({e->depth, items.size(), e.get(), nullptr});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
 
     Renderer& r = *backends_.renderer;
     r.beginFrame(room_.width, room_.height);

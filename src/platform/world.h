@@ -256,6 +256,30 @@ class World {
     std::vector<Collisions> collisionTables_;    // by KindId
     std::vector<bool> declared_;                 // by KindId: declareCollisions has run
     bool anyRemoved_ = false;
+    // Bounding boxes cached for the collision phase, measured again when what they depend
+    // on has changed.
+    const Box& cachedBox(Entity& e) const;
+    bool overlapsCached(Entity& a, Entity& b) const;
+    // The collision phase's broad phase: a uniform grid over the cached boxes of one kind
+    // (or one category). After a handler has run (which may move anything), a grid is checked
+    // against the boxes and rebuilt if any has changed.
+    std::uint64_t handlersRun_ = 0;
+    struct Grid {
+        std::uint64_t checkedAt = UINT64_MAX; // handlersRun_ when last built or checked
+        std::vector<std::vector<std::uint32_t>> cells; // indices into the source list
+        std::vector<Box> boxes;                        // as built, by source index
+        std::vector<bool> present;
+    };
+    bool gridStillValid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
+    std::vector<Grid> kindGrids_;                     // by KindId
+    std::vector<Grid> categoryGrids_;                 // by category bit
+    std::vector<std::uint32_t> candidates_;
+    int gridCols_ = 0, gridRows_ = 0;
+    void cellRange(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
+    void buildGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
+    void gatherCandidates(Grid& g, const Box& box, std::uint32_t after, std::size_t count);
+    void collideWith(Entity& self, std::size_t table, std::size_t entry, const std::vector<Entity*>& source,
+                     std::size_t count, Grid& grid);
     EntityId nextId_ = 1;
     RoomData room_;
     std::vector<Layer> layers_;

@@ -3,6 +3,9 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -81,14 +84,12 @@ bool World::containsPoint(const Entity& e, double px, double py) const {
     return Shape(e, *m, e.x, e.y).at(px, py);
 }
 
-// Sampled at the centres of the room pixels both boxes cover.
-bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
-    const Sprite* ma = maskOf(a);
-    const Sprite* mb = maskOf(b);
-    if (!ma || !mb) return false;
-    const Box ba = a.bboxAt(ax, ay), bb = b.bbox();
-    if (!ba.overlaps(bb)) return false;
-    const Shape sa(a, *ma, ax, ay), sb(b, *mb, b.x, b.y);
+namespace {
+// The precise part of an overlap test, once the boxes are known to overlap: sampled at the
+// centres of the room pixels both boxes cover.
+bool shapesOverlap(const Entity& a, const Sprite& ma, double ax, double ay, const Box& ba, const Entity& b,
+                   const Sprite& mb, const Box& bb) {
+    const Shape sa(a, ma, ax, ay), sb(b, mb, b.x, b.y);
     if (sa.exact && sb.exact) return true;
     const double left = std::max(ba.left, bb.left), right = std::min(ba.right, bb.right);
     const double top = std::max(ba.top, bb.top), bottom = std::min(ba.bottom, bb.bottom);
@@ -100,6 +101,38 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
         }
     }
     return false;
+}
+} // namespace
+
+bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) const {
+    const Sprite* ma = maskOf(a);
+    const Sprite* mb = maskOf(b);
+    if (!ma || !mb) return false;
+    const Box ba = a.bboxAt(ax, ay), bb = b.bbox();
+    if (!ba.overlaps(bb)) return false;
+    return shapesOverlap(a, *ma, ax, ay, ba, b, *mb, bb);
+}
+
+const Box& World::cachedBox(Entity& e) const {
+    const Sprite* m = maskOf(e);
+    if (!e.boxValid_ || e.boxX_ != e.x || e.boxY_ != e.y || e.boxXScale_ != e.xScale || e.boxYScale_ != e.yScale ||
+        e.boxAngle_ != e.angle || e.boxMask_ != m) {
+        e.box_ = e.bbox();
+        e.boxValid_ = true;
+        e.boxX_ = e.x, e.boxY_ = e.y, e.boxXScale_ = e.xScale, e.boxYScale_ = e.yScale, e.boxAngle_ = e.angle;
+        e.boxMask_ = m;
+    }
+    return e.box_;
+}
+
+bool World::overlapsCached(Entity& a, Entity& b) const {
+    const Box& ba = cachedBox(a);
+    const Box& bb = cachedBox(b);
+    if (!ba.overlaps(bb)) return false;
+    const Sprite* ma = maskOf(a);
+    const Sprite* mb = maskOf(b);
+    if (!ma || !mb) return false;
+    return shapesOverlap(a, *ma, a.x, a.y, ba, b, *mb, bb);
 }
 
 Entity* World::touchingKind(const Entity& e, double px, double py, KindId kind, unsigned category) const {
@@ -214,10 +247,111 @@ void World::bounce(Entity& e) {
     e.setVelocity(h, v);
 }
 
+// ---- the collision phase ----
+
+namespace {
+constexpr double kCell = 16;   // grid cell size in px
+constexpr double kMargin = 64; // room margin the grid covers before clamping to its edge cells
+} // namespace
+
+// Boxes beyond the grid clamp into its edge cells; clamping keeps overlapping boxes in a
+// shared cell, so the grid never misses a pair.
+void World::cellRange(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
+    auto cell = [](double v, int count) {
+        const double c = std::floor((v + kMargin) / kCell);
+        return int(std::clamp(c, 0.0, double(count - 1)));
+    };
+    c0 = cell(b.left, gridCols_), c1 = cell(b.right, gridCols_);
+    r0 = cell(b.top, gridRows_), r1 = cell(b.bottom, gridRows_);
+}
+
+void World::buildGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count) {
+    g.checkedAt = handlersRun_;
+    g.cells.resize(std::size_t(gridCols_ * gridRows_));
+    for (auto& c : g.cells) c.clear();
+    g.boxes.assign(count, Box{});
+    g.present.assign(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        Entity& e = *source[i];
+        if (!active(e) || !maskOf(e)) continue;
+        const Box& b = cachedBox(e);
+        if (b.empty()) continue;
+        g.boxes[i] = b;
+        g.present[i] = true;
+        int c0, c1, r0, r1;
+        cellRange(b, c0, c1, r0, r1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) g.cells[std::size_t(r * gridCols_ + c)].push_back(std::uint32_t(i));
+    }
+}
+
+bool World::gridStillValid(Grid& g, const std::vector<Entity*>& source, std::size_t count) {
+    if (g.checkedAt == UINT64_MAX || g.boxes.size() != count) return false;
+    if (g.checkedAt == handlersRun_) return true;
+    for (std::size_t i = 0; i < count; ++i) {
+        Entity& e = *source[i];
+        const bool present = active(e) && maskOf(e) && !cachedBox(e).empty();
+        if (present != g.present[i]) return false;
+        if (!present) continue;
+        const Box& b = cachedBox(e);
+        const Box& was = g.boxes[i];
+        if (b.left != was.left || b.right != was.right || b.top != was.top || b.bottom != was.bottom) return false;
+    }
+    g.checkedAt = handlersRun_;
+    return true;
+}
+
+// Source indices above `after` (creation order) whose cells the box meets, sorted, once each.
+void World::gatherCandidates(Grid& g, const Box& box, std::uint32_t after, std::size_t count) {
+    candidates_.clear();
+    int c0, c1, r0, r1;
+    cellRange(box, c0, c1, r0, r1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            for (std::uint32_t i : g.cells[std::size_t(r * gridCols_ + c)])
+                if ((after == UINT32_MAX || i > after) && i < count) candidates_.push_back(i);
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
+// Runs one table entry of `self` against the touching entities of `source` in creation
+// order. After a handler (which may move anything) the candidates are gathered afresh, going
+// on after the partner just handled.
+void World::collideWith(Entity& self, std::size_t table, std::size_t entry, const std::vector<Entity*>& source,
+                        std::size_t count, Grid& grid) {
+    std::uint32_t after = UINT32_MAX;
+    while (active(self)) {
+        if (!gridStillValid(grid, source, count)) buildGrid(grid, source, count);
+        const Box& box = cachedBox(self);
+        if (box.empty()) return;
+        gatherCandidates(grid, box, after, count);
+        bool handled = false;
+        for (std::uint32_t i : candidates_) {
+            Entity& other = *source[i];
+            after = i;
+            if (&other == &self || !active(other) || !overlapsCached(self, other)) continue;
+            collisionTables_[table].entries[entry].handler(self, other);
+            ++handlersRun_;
+            handled = true;
+            break;
+        }
+        if (!handled) return;
+    }
+}
+
 // For each entity with a collision table, each entry in order, each touching partner in
 // creation order: the handler runs with the partner; a removed entity stops there.
 void World::runCollisions() {
     const std::size_t n = entities_.size();
+    gridCols_ = int(std::ceil((room_.width + 2 * kMargin) / kCell));
+    gridRows_ = int(std::ceil((room_.height + 2 * kMargin) / kCell));
+    if (kindGrids_.size() < byKind_.size()) kindGrids_.resize(byKind_.size());
+    // Grids are built afresh in every phase: everything has moved since the last one.
+    for (auto& g : kindGrids_) g.checkedAt = UINT64_MAX;
+    for (auto& g : categoryGrids_) g.checkedAt = UINT64_MAX;
+    // The category lists hold the entities as they stood when the phase began.
+    std::vector<std::vector<Entity*>> categoryLists;
+    std::vector<bool> categoryListed;
     for (std::size_t i = 0; i < n; ++i) {
         Entity& self = *entities_[i];
         if (!active(self) || !maskOf(self)) continue;
@@ -226,18 +360,27 @@ void World::runCollisions() {
         const std::size_t entryCount = collisionTables_[k].entries.size();
         for (std::size_t en = 0; en < entryCount && active(self); ++en) {
             const KindId kind = collisionTables_[k].entries[en].kind;
-            const unsigned category = collisionTables_[k].entries[en].category;
-            auto touch = [&](Entity& other) {
-                if (&other != &self && active(other) && overlapsAt(self, self.x, self.y, other))
-                    collisionTables_[k].entries[en].handler(self, other);
-            };
             if (kind >= 0) {
                 if (std::size_t(kind) >= byKind_.size()) continue;
+                if (kindGrids_.size() < byKind_.size()) kindGrids_.resize(byKind_.size());
                 const std::size_t m = byKind_[std::size_t(kind)].size();
-                for (std::size_t j = 0; j < m && active(self); ++j) touch(*byKind_[std::size_t(kind)][j]);
+                collideWith(self, k, en, byKind_[std::size_t(kind)], m, kindGrids_[std::size_t(kind)]);
             } else {
-                for (std::size_t j = 0; j < n && active(self); ++j)
-                    if (entities_[j]->categoryBits_ & category) touch(*entities_[j]);
+                const unsigned category = collisionTables_[k].entries[en].category;
+                const int bit = std::countr_zero(category);
+                if (bit >= 32) continue;
+                if (categoryGrids_.size() <= std::size_t(bit)) categoryGrids_.resize(std::size_t(bit) + 1);
+                if (categoryLists.size() <= std::size_t(bit)) {
+                    categoryLists.resize(std::size_t(bit) + 1);
+                    categoryListed.resize(std::size_t(bit) + 1, false);
+                }
+                auto& list = categoryLists[std::size_t(bit)];
+                if (!categoryListed[std::size_t(bit)]) {
+                    categoryListed[std::size_t(bit)] = true;
+                    for (std::size_t j = 0; j < n; ++j)
+                        if (entities_[j]->categoryBits_ & category) list.push_back(entities_[j].get());
+                }
+                collideWith(self, k, en, list, list.size(), categoryGrids_[std::size_t(bit)]);
             }
         }
     }
