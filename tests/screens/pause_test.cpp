@@ -74,7 +74,8 @@ TEST(PauseScreen, MenuLeavesSilently) {
     PauseRig rig;
     rig.clickButton(ButtonId::PauseButton);
     rig.clickButton(ButtonId::Menu);
-    EXPECT_TRUE(rig.sounds.empty());
+    // Only the title room's new song starts in that step.
+    for (const PlayedSound& s : rig.sounds) EXPECT_TRUE(s.loop) << s.asset;
     EXPECT_EQ(rig.world.roomName(), "title");
 }
 
