@@ -1,0 +1,46 @@
+#include "platform/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(Ini, RealsReadBackExactly) {
+    for (double v : {0.15, 0.1, 1.0 / 3, 1e-300, 123456789.125, -2.5, 0.0, 3.0, 0.8,
+                     std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()}) {
+        IniFile ini;
+        ini.setReal("Settings", "k", v);
+        const IniFile back = IniFile::parse(ini.serialize());
+        ASSERT_TRUE(back.real("Settings", "k").has_value()) << v;
+        EXPECT_EQ(*back.real("Settings", "k"), v);
+    }
+    EXPECT_EQ(formatReal(0.15), "0.15");
+    EXPECT_EQ(formatReal(3), "3");
+}
+
+TEST(Ini, WhatIsNotAFiniteNumberReadsAsMissing) {
+    bool ok = false;
+    const IniFile ini = IniFile::parse(
+        "; a comment\n[Settings]\n a = 1.5 \nb=\"2\"\nc=hello\nd=nan\ne=inf\nf=12abc\ng=\nh=-0.25\r\n"
+        "this line is junk\n[Other]\na=7\n",
+        &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ini.real("Settings", "a"), 1.5);
+    EXPECT_EQ(ini.real("Settings", "b"), 2);
+    EXPECT_EQ(ini.real("Settings", "h"), -0.25);
+    for (const char* k : {"c", "d", "e", "f", "g", "zz"}) EXPECT_FALSE(ini.real("Settings", k).has_value()) << k;
+    EXPECT_TRUE(ini.has("Settings", "c"));
+    EXPECT_FALSE(ini.has("Settings", "zz"));
+    EXPECT_EQ(ini.real("Other", "a"), 7);
+    EXPECT_EQ(ini.real("Missing", "a", 4), 4);
+    IniFile::parse("[Settings]\nx=1\n", &ok);
+    EXPECT_TRUE(ok);
+}
+
+TEST(Ini, SerializeKeepsTheOrderAndOverwritesInPlace) {
+    IniFile ini = IniFile::parse("[Settings]\nb=1\na=2\n");
+    ini.setReal("Settings", "c", 3);
+    ini.setReal("Settings", "b", 0.5);
+    ini.setReal("Extra", "z", 1);
+    EXPECT_EQ(ini.serialize(), "[Settings]\nb=0.5\na=2\nc=3\n[Extra]\nz=1\n");
+}
