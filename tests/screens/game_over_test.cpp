@@ -66,6 +66,17 @@ TEST(GameOverScreen, FreezesTheFieldButKeepsInitAndItsButtons) {
     EXPECT_EQ(again->xScale, 3);
     EXPECT_EQ(again->yScale, 0.75);
     EXPECT_EQ(again->depth, 0);
+    // A stretched button under an unstretched label.
+    rig.run(1);
+    int wideButtons = 0;
+    for (const RecordedDraw& d : rig.renderer.lastFrame()) {
+        if (d.op == RecordedDraw::Op::Sprite && d.spriteName == "spr_button")
+            wideButtons += d.sprite.xScale == 3 && d.sprite.yScale == 0.75;
+        if (d.op == RecordedDraw::Op::Glyph && d.fontName == "fnt_teeny") {
+            EXPECT_EQ(d.width, 1);
+        }
+    }
+    EXPECT_EQ(wideButtons, 2);
 }
 
 TEST(GameOverScreen, FirstRunToLevel25ShowsTheSummedView) {

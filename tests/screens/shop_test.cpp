@@ -78,6 +78,26 @@ TEST(ShopScreen, ShortOfCurrencyBuzzes) {
     EXPECT_EQ(rig.name().myString, "Guard");
 }
 
+TEST(ShopScreen, LabelsDrawUnderTheirBlendAndAlpha) {
+    ShopRig rig;
+    rig.g().currency = 49;
+    rig.select(5);
+    rig.run(1);
+    bool redPrice = false, dimTile = false;
+    for (const RecordedDraw& d : rig.renderer.lastFrame()) {
+        if (d.op == RecordedDraw::Op::Glyph && d.fontName == "fnt_teeny" && d.ch == '5') {
+            redPrice = d.color == Color::hex(0xFF0000);
+            EXPECT_EQ(d.width, 1); // label scale
+        }
+        if (d.op == RecordedDraw::Op::Sprite && d.spriteName == "spr_pu_slowmo_1") {
+            dimTile = d.sprite.alpha == 0.5;
+            EXPECT_EQ(d.sprite.xScale, 1); // the tile is scaled, its label is not
+        }
+    }
+    EXPECT_TRUE(redPrice);
+    EXPECT_TRUE(dimTile);
+}
+
 TEST(ShopScreen, PurchaseWithExactCurrency) {
     ShopRig rig;
     rig.g().currency = 50;
