@@ -6,21 +6,29 @@ from registry import sprite
 
 
 def shaded_disc(size, light, mid, dark, outline=None):
-    """A ball lit from the top left: three tones and an optional outline ring."""
+    """A ball lit from the top left: a round highlight, the body, a shadow crescent, a glint."""
     c = Canvas(size, size)
     r = size / 2
     for y in range(size):
         for x in range(size):
-            dx, dy = x + 0.5 - r, y + 0.5 - r
-            d = math.hypot(dx, dy)
+            px, py = x + 0.5, y + 0.5
+            d = math.hypot(px - r, py - r)
             if d > r - 0.05:
                 continue
             if outline and d > r - 1.0:
                 c.put(x, y, outline)
                 continue
-            lit = (-dx - dy) / (r * 1.41)  # 1 at the top-left rim, -1 at the bottom right
-            col = light if lit > 0.25 else (mid if lit > -0.45 else dark)
+            hi = math.hypot(px - r * 0.7, py - r * 0.7)
+            lo = math.hypot(px - r * 0.8, py - r * 0.8)
+            if hi < r * 0.42:
+                col = light
+            elif lo > r * 0.78:
+                col = dark
+            else:
+                col = mid
             c.put(x, y, col)
+    if size > 4:
+        c.put(int(r * 0.55), int(r * 0.55), "w")
     return c
 
 

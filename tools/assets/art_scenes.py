@@ -313,9 +313,19 @@ def tutorial_pages():
     return pages
 
 
+def title_eye(c, cx, cy, look):
+    """A 9x9 watching eye for the logo; look is -1 (left) or 1 (right)."""
+    rows = ["..kkkkk..", ".keeeeek.", "kewwwwwek", "kewwwwwek", "kewwwwwek", "kelwwwlek",
+            "kellllek"[:0] + "kelllllek", ".keeeeek.", "..kkkkk.."]
+    c.grid(rows, cx - 4, cy - 4)
+    ix = cx + look
+    c.grid(["uuu", "uku", "uuu"], ix - 1, cy - 1)
+    c.put(ix - 1, cy - 1, "a")
+
+
 def title():
     c = Canvas(80, 24)
-    # "EYE" doubled on top, "BOUNCE" below; gold fill shading to orange, ink outline
+    # "EYE" doubled on top in gold shading to orange; "BOUNCE" below, hopping, its O an eye
     big = Canvas(80, 24)
     x = 40 - (fonts.text_width("fnt_cyber", "EYE") * 2 + 1) // 2
     small = Canvas(40, 10)
@@ -325,14 +335,26 @@ def title():
             if small.solid(xx, y):
                 col = "h" if y < 2 else ("y" if y < 5 else "o")
                 big.rect(x + 2 * xx, 1 + 2 * y, x + 2 * xx + 1, 2 + 2 * y, col)
-    fonts.draw_text(big, "fnt_cyber", "BOUNCE", 40 - fonts.text_width("fnt_cyber", "BOUNCE") // 2,
-                    16, "l")
+    word = "BOUNCE"
+    x = 40 - fonts.text_width("fnt_cyber", word) // 2
+    hops = [0, -1, 0, 1, 0, -1]
+    eye_at_o = None
+    for i, ch in enumerate(word):
+        y = 16 + hops[i]
+        if ch == "O":
+            eye_at_o = (x, y)
+            big.grid([".www.", "wwwww", "wwwww", "wwwww", "wwwww", "wwwww", ".www."], x, y)
+        else:
+            fonts.draw_text(big, "fnt_cyber", ch, x, y, "l")
+        x += fonts.text_width("fnt_cyber", ch) + 1
     big.outline("k", diagonal=True)
+    if eye_at_o:
+        ox, oy = eye_at_o
+        big.grid(["uu", "kk", "uu"], ox + 2, oy + 2)
+        big.put(ox + 2, oy + 2, "a")
     c.blit(big, 0, 0)
-    stamp(c, "spr_eye", 1, 9, 8)
-    stamp(c, "spr_iris", 2, 9, 8)
-    stamp(c, "spr_eye", 1, 70, 8)
-    stamp(c, "spr_iris", 0, 70, 8)
+    title_eye(c, 10, 10, 1)
+    title_eye(c, 69, 10, -1)
     return c
 
 

@@ -7,6 +7,7 @@ from registry import sprite
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = load_grids(os.path.join(HERE, "grids", "icons.txt"))
 UI = load_grids(os.path.join(HERE, "grids", "ui.txt"))
+TILE_ICONS = load_grids(os.path.join(HERE, "grids", "tiles.txt"))
 POWERUP_ORDER = ["plus", "ghostballs", "guard", "fireball", "magnet", "slowmo", "glue", "bubble",
                  "boomerang", "assist", "bigger", "reflect"]
 TILE_NAMES = ["plus", "ghost", "block", "fireball", "magnet", "slowmo", "glue", "bubble",
@@ -57,9 +58,18 @@ def token(icon):
     return c
 
 
-def tile(icon):
+def tile(key):
     c = rounded_box(16, 16, "k", "v", "d", "l")
-    c.blit(doubled(from_grid(icon)), 2, 2)
+    if key in TILE_ICONS:
+        c.grid(TILE_ICONS[key], 2, 2)
+    elif key == "bigger":  # a big lit ball with arrows pushing out to the corners
+        from art_balls import shaded_disc
+        c.blit(shaded_disc(8, "w", "l", "v", outline="p"), 4, 4)
+        for x, y in ((2, 2), (3, 2), (2, 3), (13, 2), (12, 2), (13, 3), (2, 13), (3, 13), (2, 12),
+                     (13, 13), (12, 13), (13, 12)):
+            c.put(x, y, "y")
+    else:
+        c.blit(doubled(from_grid(ICONS[key])), 2, 2)
     return c
 
 
@@ -117,7 +127,7 @@ def register():
     sprite("spr_laser_parry_mask", 8, 4, (4, 2), [mask], mask="box")
     sprite("spr_powerup", 8, 8, (4, 4), [token(ICONS[k]) for k in POWERUP_ORDER])
     for key, tname in zip(POWERUP_ORDER, TILE_NAMES):
-        t = tile(ICONS[key])
+        t = tile(key)
         sprite(f"spr_pu_{tname}", 16, 16, (8, 8), [t])
         g = t.copy()
         g.recolor(grey)

@@ -170,7 +170,7 @@ def nearest(col):
 def grey(p):
     """Desaturated, darkened version of a pixel (for greyed-out tiles)."""
     lum = int(0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2])
-    lum = int(lum * 0.55 + 20)
+    lum = int(lum * 0.6 + 34)
     return nearest((lum, lum, lum + 8)) + (p[3],)
 
 
