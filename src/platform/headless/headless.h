@@ -54,7 +54,7 @@ class HeadlessRenderer : public Renderer {
         std::vector<RecordedDraw> calls;
     };
     const StoredImage* image(ImageId id) const; // null when unknown or lost
-    int surfaceWidth = 0, surfaceHeight = 0;
+    int surfaceWidth = 96, surfaceHeight = 160; // the room's size until told otherwise
 
   private:
     void record(RecordedDraw d);
