@@ -1,6 +1,8 @@
 // The window's events as the game sees them, pushed into SDL's queue on the dummy driver.
 #include "platform/desktop/sdl_window.h"
 
+#include "sdl_dummy_video.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,13 +14,8 @@ struct FixedPicture : PictureSource {
     int roomHeight() const override { return 160; }
 };
 
-class DesktopInput : public ::testing::Test {
+class DesktopInput : public SdlDummyVideo {
   protected:
-    static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite() { SDL_Quit(); }
     void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
     static void button(bool down) {

@@ -4,6 +4,8 @@
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_window.h"
 
+#include "sdl_dummy_video.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -31,13 +33,8 @@ Sprite makeSprite(int w, int h, int frames, double ox, double oy, const std::vec
     return s;
 }
 
-class DesktopRenderer : public ::testing::Test {
+class DesktopRenderer : public SdlDummyVideo {
   protected:
-    static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override {
         window = std::make_unique<SdlWindow>("test", 64, 64);
