@@ -178,32 +178,24 @@ TEST(AssetManifest, EveryNameInTheCodeExists) {
 
 TEST(AssetManifest, GameplaySpritesHaveTheirSizesOriginsAndFrames) {
     const Assets& a = gameAssets();
-    for (const SpriteNeed& n : kNeeds) {
-        const Sprite* s = a.sprite(n.name);
-        ASSERT_NE(s, nullptr) << n.name;
-        EXPECT_EQ(s->width, n.width) << n.name;
-        EXPECT_EQ(s->height, n.height) << n.name;
-        EXPECT_GE(s->frames, n.frames) << n.name;
-        EXPECT_EQ(s->originX, n.originX) << n.name;
-        EXPECT_EQ(s->originY, n.originY) << n.name;
-    }
+    // every shop tile (and its greyed copy) is 16x16 about its centre; inline icons are 7x7
+    std::vector<std::pair<std::string, SpriteNeed>> needs;
+    for (const SpriteNeed& n : kNeeds)
+        needs.emplace_back(n.name, n);
     for (const char* t : kTiles) {
-        for (const std::string& n : {std::string("spr_pu_") + t, std::string("spr_pu_") + t + "_1"}) {
-            const Sprite* s = a.sprite(n);
-            ASSERT_NE(s, nullptr) << n;
-            EXPECT_EQ(s->width, 16) << n;
-            EXPECT_EQ(s->height, 16) << n;
-            EXPECT_EQ(s->originX, 8) << n;
-            EXPECT_EQ(s->originY, 8) << n;
-        }
+        needs.emplace_back(std::string("spr_pu_") + t, SpriteNeed{nullptr, 16, 16, 1, 8, 8});
+        needs.emplace_back(std::string("spr_pu_") + t + "_1", SpriteNeed{nullptr, 16, 16, 1, 8, 8});
     }
-    for (const char* n : kIcons) {
-        const Sprite* s = a.sprite(n);
-        ASSERT_NE(s, nullptr) << n;
-        EXPECT_EQ(s->width, 7) << n;
-        EXPECT_EQ(s->height, 7) << n;
-        EXPECT_EQ(s->originX, 0) << n;
-        EXPECT_EQ(s->originY, 0) << n;
+    for (const char* n : kIcons)
+        needs.emplace_back(n, SpriteNeed{nullptr, 7, 7, 1, 0, 0});
+    for (const auto& [name, n] : needs) {
+        const Sprite* s = a.sprite(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->width, n.width) << name;
+        EXPECT_EQ(s->height, n.height) << name;
+        EXPECT_GE(s->frames, n.frames) << name;
+        EXPECT_EQ(s->originX, n.originX) << name;
+        EXPECT_EQ(s->originY, n.originY) << name;
     }
     for (const char* n : kBoxMasks)
         EXPECT_FALSE(a.sprite(n)->precise) << n;

@@ -9,7 +9,7 @@ import os
 import random
 import re
 
-from synth import RATE
+from synth import RATE, wave_value
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOTE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
@@ -107,14 +107,7 @@ class Song:
             t = i / RATE
             ff = f * (1 + vib * math.sin(two_pi * 5.5 * t) * min(t / 0.25, 1)) * (1 + bend * math.exp(-t * 30))
             phase = (phase + ff / RATE) % 1.0
-            if wave == "square":
-                v = 1.0 if phase < duty else -1.0
-            elif wave == "tri":
-                v = 4 * abs(phase - 0.5) - 1
-            elif wave == "saw":
-                v = 2 * phase - 1
-            else:
-                v = math.sin(two_pi * phase)
+            v = wave_value(wave, phase, duty)
             g = min(i / a, 1.0)
             if decay:
                 g *= max(decay, math.exp(-t * 3.0))

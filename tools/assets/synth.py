@@ -12,6 +12,19 @@ def n(seconds):
     return int(round(seconds * RATE))
 
 
+def wave_value(kind, phase, duty=0.5):
+    """One sample of a periodic wave at phase in [0, 1)."""
+    if kind == "square":
+        return 1.0 if phase < duty else -1.0
+    if kind == "tri":
+        return 4 * abs(phase - 0.5) - 1
+    if kind == "saw":
+        return 2 * phase - 1
+    if kind == "sine":
+        return math.sin(2 * math.pi * phase)
+    raise ValueError(kind)
+
+
 def osc(kind, freq, seconds, duty=0.5, seed=0, phase=0.0):
     """freq: a number or a function of time in seconds. Returns a list of samples in [-1, 1]."""
     out = []
@@ -23,21 +36,12 @@ def osc(kind, freq, seconds, duty=0.5, seed=0, phase=0.0):
         step = f(t) / RATE
         prev = phase
         phase = (phase + step) % 1.0
-        if kind == "sine":
-            v = math.sin(2 * math.pi * phase)
-        elif kind == "square":
-            v = 1.0 if phase < duty else -1.0
-        elif kind == "tri":
-            v = 4 * abs(phase - 0.5) - 1
-        elif kind == "saw":
-            v = 2 * phase - 1
-        elif kind == "noise":  # sample-and-hold noise: its freq sets how grainy it is
+        if kind == "noise":  # sample-and-hold noise: its freq sets how grainy it is
             if phase < prev:
                 held = rnd.uniform(-1, 1)
-            v = held
+            out.append(held)
         else:
-            raise ValueError(kind)
-        out.append(v)
+            out.append(wave_value(kind, phase, duty))
     return out
 
 
