@@ -118,10 +118,11 @@ class Bump : public Entity {
     static constexpr unsigned categories = Category::Bumper;
 };
 
+std::vector<std::string> hits; // outlives a Hitter that removes itself
+
 class Hitter : public Entity {
     EB_KIND(Hitter)
   public:
-    std::vector<std::string> log;
     bool removeOnHit = false;
     double jumpTo = 0; // moves here on its first block hit
     void declareCollisions(Collisions& c) override {
@@ -129,11 +130,11 @@ class Hitter : public Entity {
         c.on(Category::Bumper, &Hitter::hitBumper);
     }
     void hitBlock(Block& b) {
-        log.push_back("block " + std::to_string(int(b.x)));
+        hits.push_back("block " + std::to_string(int(b.x)));
         if (removeOnHit) remove();
         if (jumpTo != 0) x = jumpTo, jumpTo = 0;
     }
-    void hitBumper(Entity& e) { log.push_back("bumper " + std::to_string(int(e.x))); }
+    void hitBumper(Entity& e) { hits.push_back("bumper " + std::to_string(int(e.x))); }
 };
 
 TEST(EngineCollide, CollisionPhaseGoesByEntryThenCreationOrder) {
@@ -143,26 +144,28 @@ TEST(EngineCollide, CollisionPhaseGoesByEntryThenCreationOrder) {
     w.block("spr_wall", 3, 0);
     w.block("spr_wall", 60, 0); // reached only by the jump
     w.block("spr_wall", 30, 0); // never touched
-    auto& h = w.world.create<Hitter>(0, 0, 0, [](Hitter& e) {
+    w.world.create<Hitter>(0, 0, 0, [](Hitter& e) {
         e.setSprite("spr_wall");
         e.jumpTo = 58;
     });
+    hits.clear();
     w.world.step();
     // The jump after the first block lands on a later one, seen in the same phase; the one
     // created before it is not seen again at the new place.
-    EXPECT_EQ(h.log, (std::vector<std::string>{"block 4", "block 60", "bumper 62"}));
+    EXPECT_EQ(hits, (std::vector<std::string>{"block 4", "block 60", "bumper 62"}));
 }
 
 TEST(EngineCollide, RemovedInItsHandlerStopsThereAndFarOutsideStillCollides) {
     CollideWorld w;
     w.block("spr_wall", -500, -500);
     w.block("spr_wall", -497, -500);
-    auto& h = w.world.create<Hitter>(-499, -499, 0, [](Hitter& e) {
+    w.world.create<Hitter>(-499, -499, 0, [](Hitter& e) {
         e.setSprite("spr_wall");
         e.removeOnHit = true;
     });
+    hits.clear();
     w.world.step();
-    EXPECT_EQ(h.log, std::vector<std::string>{"block -500"});
+    EXPECT_EQ(hits, std::vector<std::string>{"block -500"});
 }
 
 // Moves a ball through the world until its step ends touching a solid block, then bounces.
