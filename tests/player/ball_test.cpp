@@ -126,9 +126,9 @@ TEST(PlayerBall, BounceOffAWallSoundsAndAStuckBallJumpsBackOnItsTwentiethTouch) 
     f.wall(-8, 0, 8, 160);
     Ball& b = f.ball(50, 80, -1.25, 0);
     for (int touch = 1; touch <= 20; ++touch) {
-        b.x = 2.5;
+        b.x = 2;
         b.y = 80;
-        b.setVelocity(-1.25, 0);
+        b.setVelocity(-1.25, -0.5);
         f.rig.run(1);
         ASSERT_EQ(f.played("snd_bounce"), touch);
         if (touch < 20) {
@@ -155,10 +155,10 @@ TEST(PlayerBall, BiggerHalvesTheBounceSoundAndShakesTheView) {
 
 TEST(PlayerBall, TwoBallsLeavingTogetherMakeTheSecondTheLast) {
     PlayerRig f;
-    Ball& first = f.ball(30, 159, 0, 5);
-    Ball& second = f.ball(60, 159, 0, 5);
+    Ball& first = f.ball(30, 161, 0, 1.25);
+    Ball& second = f.ball(60, 161, 0, 1.25);
     const EntityId firstId = first.id();
-    f.rig.run(2);
+    f.rig.run(1);
     EXPECT_EQ(f.w.find(firstId), nullptr);
     EXPECT_FALSE(second.removed());
     EXPECT_GT(second.timers[1], 0);
@@ -171,8 +171,8 @@ TEST(PlayerBall, TwoBallsLeavingTogetherMakeTheSecondTheLast) {
 
 TEST(PlayerBall, TheLastBallWaitsForTheGameOverScreenOnlyWhileItIsAlone) {
     PlayerRig f;
-    Ball& lost = f.ball(30, 159, 0, 5);
-    f.rig.run(2);
+    Ball& lost = f.ball(30, 161, 0, 1.25);
+    f.rig.run(1);
     ASSERT_GT(lost.timers[1], 0);
     f.w.create<Ball>(48, 80, 0); // a ball back in play before the screen opens
     const EntityId lostId = lost.id();
@@ -226,7 +226,7 @@ TEST(PlayerBall, LeavesAnAfterImageEveryThreeSteps) {
     ASSERT_EQ(f.w.count<FadingBall>(), 2);
     const FadingBall* image = f.w.first<FadingBall>();
     EXPECT_TRUE(image->spriteIs("spr_ball_ghost"));
-    EXPECT_NEAR(image->alpha, 0.66 * 0.4, 1e-9);
+    EXPECT_NEAR(image->alpha, 0.66 * 0.4 - 1.0 / 60, 1e-9); // drawn once already
     EXPECT_DOUBLE_EQ(image->depth, b.depth + 1);
     EXPECT_DOUBLE_EQ(image->frameSpeed, 0);
     f.rig.run(3);

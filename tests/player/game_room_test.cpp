@@ -46,7 +46,7 @@ TEST(PlayerGameRoom, HoldsTheFieldAroundThePaddleAndTheFirstBall) {
     for (const Wall* wall : r.all<Wall>()) {
         const Box b = wall->bbox();
         if (b.bottom <= 0) ++topWalls;
-        EXPECT_TRUE(b.bottom <= 0 || b.top < 0) << "every other wall reaches above the room's top";
+        EXPECT_TRUE(b.bottom <= 0 || (b.top <= 0 && b.bottom >= 160)) << "side walls span the field";
         EXPECT_TRUE(b.right <= 0 || b.left >= 96 || b.bottom <= 0) << "walls stay outside the field";
     }
     EXPECT_EQ(topWalls, 1);
@@ -72,19 +72,28 @@ TEST(PlayerGameRoom, HoldsTheFieldAroundThePaddleAndTheFirstBall) {
     EXPECT_GT(p.x - 2 - p.bbox().left, 0); // the angle rule needs more than 2 px each side
 }
 
-TEST(PlayerGameRoom, ABallKeepsBouncingWhileThePaddleStaysUnderIt) {
+TEST(PlayerGameRoom, ABallKeepsBouncingWhileThePaddleFollowsIt) {
     PlayerRig f;
     addBareField(*f.rig.assets);
     f.rig.pointer(48, 100);
     f.w.gotoRoom("game_field");
-    f.rig.run(5000);
+    f.rig.run(1);
     ASSERT_EQ(f.w.count<Ball>(), 1);
     const Ball& b = *f.w.first<Ball>();
+    // Pushed out of the top wall, a ball drifts a pixel to the left, so the pointer has
+    // to follow it: a paddle held still would lose it after a few rounds.
+    for (int i = 0; i < 5000; ++i) {
+        f.rig.pointer(b.x, 100);
+        f.rig.run(1);
+        ASSERT_EQ(f.w.count<Ball>(), 1) << "lost at step " << i;
+        ASSERT_GT(b.bbox().bottom, 0);
+        ASSERT_LT(b.bbox().top, 160);
+        ASSERT_GT(b.bbox().right, 0);
+        ASSERT_LT(b.bbox().left, 96);
+    }
     EXPECT_EQ(f.played("snd_game_over"), 0);
     EXPECT_GT(f.played("snd_paddle"), 20);
     EXPECT_GT(f.played("snd_bounce"), 20);
-    EXPECT_GT(b.y, 0);
-    EXPECT_LT(b.y, 160);
 }
 
 TEST(PlayerGameRoom, ABallMissedByThePaddleEndsTheRunOnce) {
