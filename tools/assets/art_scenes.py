@@ -285,9 +285,15 @@ def tutorial_pages():
         y = 28 + i * 12
         stamp(c, name, 0, 24, y)
         fonts.draw_text(c, "fnt_teeny", text, 34, y - 2, "w", shadow="k")
-    stamp(c, "spr_paddle_slice", 1, 48, 84)
-    stamp(c, "spr_dazed", 0, 48, 84)
-    say(c, ["A ring closing on", "an eye: a shot", "is coming!"], text_y + 4, "c")
+    # a shooter eye with its reload ring closing in, and its laser on the way down
+    eye_at(c, "spr_eye_1", "spr_iris", 2, 62, 80)
+    c.ring(61.5, 79.5, 7.5, 8.4, "l")
+    stamp(c, "spr_laser", 0, 50, 96)
+    stamp(c, "spr_paddle_slice", 1, 36, 112)
+    stamp(c, "spr_dazed", 0, 36, 112)
+    fonts.draw_text(c, "fnt_teeny", "ring closes:", 4, 70, "c", shadow="k")
+    fonts.draw_text(c, "fnt_teeny", "a shot!", 4, 78, "c", shadow="k")
+    say(c, ["Dodge the shots!"], text_y + 30)
     pages.append(c)
     # 4: powerups
     c = Canvas(W, H)
