@@ -3,6 +3,13 @@
 Every note is written into a buffer of exactly the song's length at (start mod length), so a
 note's tail that runs past the end sounds again at the start; the echo runs over the loop
 twice and the second pass is kept. The last sample therefore flows into the first.
+
+Score format (scores/song*.txt): `title`, `bpm`, `voice NAME WAVE DUTY GAIN` for lead, arp,
+bass and pad, `form` (section names in play order; "A+" repeats A with a harmony voice), then
+per `section NAME BARS`: `chords` (one a bar), `arp` (up16, up8, broken, none), `bass`
+(root8, pump, half, synco), `pad on`, drum lines `kick`/`snare`/`hat` (16 steps, x = hit; the
+last bar of a section with a snare becomes a fill) and `lead` bars of eight eighth notes
+(`A4`, `C#5`, `Bb4`; `.` rest, `-` hold), or `lead rest`.
 """
 import math
 import os
@@ -84,7 +91,7 @@ class Song:
     def __init__(self, score):
         self.score = score
         self.bar_seconds = 4 * 60.0 / score["bpm"]
-        self.bars = sum(score["sections"][s]["bars"] for s in score["form"])
+        self.bars = sum(score["sections"][s.rstrip("+")]["bars"] for s in score["form"])
         self.length = int(round(self.bars * self.bar_seconds * RATE))
         self.buf = [0.0] * self.length
         self.echo = [0.0] * self.length
@@ -161,8 +168,10 @@ class Song:
         bar = 0
         step16 = self.bar_seconds / 16
         v = sc["voices"]
-        for name in sc["form"]:
-            s = sc["sections"][name]
+        for token in sc["form"]:
+            # "A+" plays section A again with a second voice a chord tone below the lead
+            s = sc["sections"][token.rstrip("+")]
+            harmony = token.endswith("+")
             for b in range(s["bars"]):
                 root, ivs = chord(s["chords"][b])
                 self.bass(bar, root, ivs, s["bass"], v["bass"])
@@ -186,6 +195,8 @@ class Song:
                             self.drum(self.at(bar, i, 16), kind, g, rnd)
                 if s["lead"]:
                     self.lead(bar, s["lead"][b], v["lead"])
+                    if harmony:
+                        self.harmony(bar, s["lead"][b], root, ivs, v["arp"])
                 bar += 1
         self.apply_echo()
         return self.buf
@@ -212,6 +223,27 @@ class Song:
             # the same note, quieter, into the echo line
             self.note(start, eighth * length * 0.92, f, wave, duty, gain * 0.5, attack=0.006,
                       release=0.06, decay=0.55, target=self.echo)
+            i += length
+
+    def harmony(self, bar, toks, root, ivs, voice):
+        """The lead's rhythm on the nearest chord tone at least a tone below each note."""
+        wave, duty, gain = voice
+        pcs = {(root + k) % 12 for k in ivs}
+        eighth = self.bar_seconds / 8
+        i = 0
+        while i < 8:
+            t = toks[i]
+            if t in (".", "-"):
+                i += 1
+                continue
+            length = 1
+            while i + length < 8 and toks[i + length] == "-":
+                length += 1
+            m = midi(t) - 3
+            while m % 12 not in pcs:
+                m -= 1
+            self.note(self.at(bar, i, 8), eighth * length * 0.9, freq(m), wave, duty, gain * 1.4,
+                      attack=0.01, release=0.06, decay=0.5)
             i += length
 
     def bass(self, bar, root, ivs, style, voice):
