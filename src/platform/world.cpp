@@ -101,8 +101,11 @@ int World::countKind(KindId kind) const {
 }
 
 int World::countNamed(std::string_view kindName) const {
-    const KindRegistry::Info* info = KindRegistry::instance().byName(kindName);
-    return info ? countKind(info->id) : 0;
+    if (const KindRegistry::Info* info = KindRegistry::instance().byName(kindName)) return countKind(info->id);
+    // A kind made with create<T> but never registered by name is still counted.
+    for (const auto& list : byKind_)
+        if (!list.empty() && list.front()->kindName_ == kindName) return countKind(list.front()->kind_);
+    return 0;
 }
 
 int World::countCategory(unsigned category) const {

@@ -136,15 +136,25 @@ bool World::overlapsCached(Entity& a, Entity& b) const {
 }
 
 Entity* World::touchingKind(const Entity& e, double px, double py, KindId kind, unsigned category) const {
-    if (!maskOf(e)) return nullptr;
+    const Sprite* me = maskOf(e);
+    if (!me) return nullptr;
+    const Box box = e.bboxAt(px, py); // measured once for all the candidates
+    if (box.empty()) return nullptr;
+    auto touches = [&](const Entity& o) {
+        if (&o == &e || !active(o)) return false;
+        const Sprite* mo = maskOf(o);
+        if (!mo) return false;
+        const Box ob = o.bbox();
+        return box.overlaps(ob) && shapesOverlap(e, *me, px, py, box, o, *mo, ob);
+    };
     if (kind >= 0) {
         if (std::size_t(kind) >= byKind_.size()) return nullptr;
         for (Entity* o : byKind_[std::size_t(kind)])
-            if (o != &e && active(*o) && overlapsAt(e, px, py, *o)) return o;
+            if (touches(*o)) return o;
         return nullptr;
     }
     for (const auto& o : entities_)
-        if ((o->categoryBits_ & category) && o.get() != &e && active(*o) && overlapsAt(e, px, py, *o)) return o.get();
+        if ((o->categoryBits_ & category) && touches(*o)) return o.get();
     return nullptr;
 }
 

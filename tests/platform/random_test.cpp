@@ -6,10 +6,11 @@
 
 TEST(Random, SameSeedSameDrawsEverywhere) {
     Random a(42), b(42), c(43);
-    // Pinned values: xoshiro256** seeded by splitmix64 gives these on every machine.
+    // Pinned: xoshiro256** seeded by splitmix64 (worked out independently of this code).
     Random pinned(1);
-    const std::uint64_t first = pinned.next();
-    EXPECT_EQ(first, Random(1).next());
+    EXPECT_EQ(pinned.next(), 0xb3f2af6d0fc710c5ull);
+    EXPECT_EQ(pinned.next(), 0x853b559647364ceaull);
+    EXPECT_EQ(pinned.next(), 0x92f89756082a4514ull);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(a.next(), b.next());
     }
