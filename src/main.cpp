@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -58,24 +59,42 @@ void waitTicks(std::uint64_t ticks, std::uint64_t perSecond) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ticks * 1'000'000'000ull / perSecond));
 }
 
-int run() {
+// What the loader thread makes while the main thread opens the window.
+struct Loaded {
     std::unique_ptr<Assets> assets;
-    try {
-        assets = Assets::load(assetDir());
-    } catch (const std::exception& e) {
-        return fatal(std::string("the game's files cannot be read: ") + e.what());
-    }
+    std::unique_ptr<Audio> audio;
+    std::string soundFailure;
+};
+
+Loaded load(const std::string& dir) {
+    Loaded l;
+    l.assets = Assets::load(dir);
+    l.audio = makeDesktopAudio(*l.assets, l.soundFailure);
+    return l;
+}
+
+int run() {
+    // Reading the files and opening the sound device overlap with making the window and
+    // its renderer, the slowest part of starting.
+    std::future<Loaded> loading = std::async(std::launch::async, load, assetDir());
 
     // The first window is six times the room, as the start-up room will size it anyway.
     SdlWindow window("Eyebounce", 6 * 96, 6 * 160);
     SdlRenderer renderer(window.handle());
     SdlInput input(renderer);
-    std::string soundFailure;
-    std::unique_ptr<Audio> audio = makeDesktopAudio(*assets, soundFailure);
+
+    Loaded loaded;
+    try {
+        loaded = loading.get();
+    } catch (const AssetError& e) {
+        return fatal(std::string("the game's files cannot be read: ") + e.what());
+    }
+    Assets& assets = *loaded.assets;
+    Audio& audio = *loaded.audio;
     FolderStorage storage(FolderStorage::playerDataDir());
 
-    World world(*assets, Backends{&renderer, audio.get(), &input, &window, &storage}, std::random_device{}());
-    if (!soundFailure.empty()) world.log(soundFailure);
+    World world(assets, Backends{&renderer, &audio, &input, &window, &storage}, std::random_device{}());
+    if (!loaded.soundFailure.empty()) world.log(loaded.soundFailure);
     startGame(world);
 
     const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
