@@ -1,0 +1,163 @@
+#include "player_rig.h"
+
+#include "effects/debris.h"
+#include "effects/fading_ball.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+// Something of the Bumper category for the magnet to aim at; kept clear of every ball.
+class ModesTarget : public Entity {
+    EB_KIND(ModesTarget)
+  public:
+    static constexpr unsigned categories = Category::Bumper;
+};
+
+Ball& aimedBall(PlayerRig& f, double x, double y, double direction) {
+    Ball& b = f.ball(x, y, 1.25, 0);
+    b.setDirection(direction);
+    return b;
+}
+
+std::vector<RecordedDraw> spriteDraws(const HeadlessRenderer& r) {
+    std::vector<RecordedDraw> out;
+    for (const RecordedDraw& d : r.lastFrame())
+        if (d.op == RecordedDraw::Op::Sprite) out.push_back(d);
+    return out;
+}
+} // namespace
+
+TEST(PlayerBallModes, TheMagnetTurnsFallingBallsBelowTheTopTowardThePaddle) {
+    PlayerRig f;
+    Paddle& p = f.paddle(48, 148);
+    p.powerupMagnet = true;
+    p.timers[3] = 900;
+    Ball& nearTop = aimedBall(f, 20, 20, 270);
+    Ball& lower = aimedBall(f, 20, 80, 270); // the Paddle lies at about 292 degrees
+    f.rig.run(1);
+    EXPECT_DOUBLE_EQ(nearTop.direction(), 270);
+    EXPECT_DOUBLE_EQ(lower.direction(), 275);
+    EXPECT_TRUE(lower.spriteIs("spr_ball_magnet"));
+    EXPECT_DOUBLE_EQ(lower.frameSpeed, 0);
+    p.timers[3] = 179; // running out: the magnet sprite animates
+    f.rig.run(1);
+    EXPECT_DOUBLE_EQ(lower.frameSpeed, 1);
+}
+
+TEST(PlayerBallModes, TheMagnetTurnsRisingBallsTheLongWayAcrossZero) {
+    PlayerRig f;
+    Paddle& p = f.paddle(48, 148);
+    p.powerupMagnet = true;
+    p.timers[3] = 900;
+    Ball& b = aimedBall(f, 20, 80, 10);
+    f.w.create<ModesTarget>(20 + lengthdirX(40, 350), 80 + lengthdirY(40, 350), 0);
+    f.rig.run(1);
+    EXPECT_NEAR(b.direction(), 15, 1e-9);
+    f.rig.run(1);
+    EXPECT_NEAR(b.direction(), 20, 1e-9);
+}
+
+TEST(PlayerBallModes, GlueHoldsABallOnThePaddleUntilTheButtonIsLetGo) {
+    PlayerRig f;
+    f.rig.input.press();
+    f.rig.pointer(48, 100);
+    Paddle& p = f.paddle(48, 148);
+    p.powerupGlue = 4;
+    Ball& b = f.ball(52, 140, 0, 1.25);
+    for (int i = 0; i < 10 && !b.held(); ++i) f.rig.run(1);
+    ASSERT_TRUE(b.held());
+    EXPECT_EQ(f.played("snd_squish"), 1);
+    EXPECT_EQ(f.played("snd_paddle"), 0);
+    EXPECT_DOUBLE_EQ(b.gluedOffset, 4);
+    const double heldY = b.y;
+    f.rig.pointer(60, 100);
+    f.rig.run(3);
+    EXPECT_DOUBLE_EQ(p.x, 60);
+    EXPECT_DOUBLE_EQ(b.x, 64); // rides along at its offset
+    EXPECT_DOUBLE_EQ(b.y, heldY);
+    f.rig.pointer(200, 100);
+    f.rig.run(10);
+    EXPECT_DOUBLE_EQ(b.x, 94); // kept inside the room
+    f.rig.pointer(60, 100);
+    f.rig.run(10);
+    f.rig.input.release();
+    f.rig.run(1);
+    EXPECT_FALSE(b.held());
+    EXPECT_EQ(f.played("snd_squash"), 1);
+    EXPECT_DOUBLE_EQ(b.speed(), 1.25);
+    EXPECT_NEAR(b.direction(), 74.05, 0.01); // the angle rule at 4 px right of centre
+    EXPECT_EQ(f.played("snd_squish"), 1);
+}
+
+TEST(PlayerBallModes, ABoomerangComesBackFromTheTopWallOnly) {
+    PlayerRig f;
+    Paddle& p = f.paddle(20, 148);
+    p.powerupBoomerang = true;
+    p.timers[4] = 900;
+    f.wall(-8, -8, 112, 8);
+    f.wall(96, 0, 8, 160);
+    Ball& up = f.ball(60, 2.5, 0, -1.25);
+    up.setSprite("spr_ball_boomerang");
+    Ball& side = f.ball(93.5, 80, 1.25, 0.5);
+    side.setSprite("spr_ball_boomerang");
+    f.rig.run(1);
+    EXPECT_TRUE(up.spriteIs("spr_ball_boomerang_return"));
+    EXPECT_EQ(f.played("snd_boomerang"), 1);
+    EXPECT_NEAR(up.direction(), pointDirection(up.x, up.y, p.x, p.y), 2);
+    EXPECT_TRUE(side.spriteIs("spr_ball_boomerang"));
+    EXPECT_LT(side.hspeed(), 0);
+    EXPECT_GE(side.frameSpeed, 1);
+}
+
+TEST(PlayerBallModes, AFireBallShedsTwoParticlesEveryStepAndGlowsUnderneath) {
+    PlayerRig f;
+    Paddle& p = f.paddle(48, 148);
+    p.powerupFireball = true;
+    p.timers[2] = 900;
+    Ball& b = f.ball(30, 80, 0, -1.25);
+    f.rig.run(1);
+    EXPECT_EQ(f.w.count<Debris>(), 2);
+    f.w.forEach<Debris>([&](Debris& d) {
+        EXPECT_EQ(d.type, 1);
+        EXPECT_DOUBLE_EQ(d.speed(), 0);
+        EXPECT_NEAR(d.y, 80, 1e-9);
+        EXPECT_LE(std::abs(d.x - 30), 2);
+        EXPECT_DOUBLE_EQ(d.depth, 90);
+    });
+    f.rig.run(1);
+    EXPECT_EQ(f.w.count<Debris>(), 4);
+    const auto& frame = f.rig.renderer.lastFrame();
+    auto fire = std::find_if(frame.begin(), frame.end(),
+                             [](const RecordedDraw& d) { return d.spriteName == "spr_ball_fire"; });
+    ASSERT_NE(fire, frame.end());
+    ASSERT_NE(fire, frame.begin());
+    EXPECT_EQ((fire - 1)->blend, BlendMode::Additive);
+    EXPECT_DOUBLE_EQ(fire->sprite.angle, b.direction());
+    EXPECT_EQ((fire + 1)->blend, BlendMode::Normal);
+    EXPECT_EQ((fire + 2)->spriteName, "spr_ball");
+}
+
+TEST(PlayerBallModes, BiggerDrawsTheJumboSpriteButTheAfterImageStaysSmall) {
+    PlayerRig f;
+    Paddle& p = f.paddle(48, 148);
+    p.powerupBigger = true;
+    p.timers[8] = 900;
+    f.ball(30, 80, 0, -1.25);
+    f.rig.run(3);
+    std::vector<std::string> names;
+    for (const RecordedDraw& d : spriteDraws(f.rig.renderer)) {
+        names.push_back(d.spriteName);
+        if (d.spriteName == "spr_ball_jumbo") {
+            EXPECT_DOUBLE_EQ(d.sprite.xScale, 1);
+        }
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "spr_ball_jumbo"), names.end());
+    const FadingBall* image = f.w.first<FadingBall>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->spriteIs("spr_ball"));
+    EXPECT_DOUBLE_EQ(image->xScale, 1);
+}
