@@ -43,7 +43,15 @@ void drawBusyFrame(SdlRenderer& r, World& world, const Assets& a, int tick) {
     r.endFrame();
 }
 
-void BM_BusyFrame(benchmark::State& state) {
+// The same loop with an empty frame (changing each time, so it is presented): the cost of
+// stretching the surface to the window, to tell drawing from presenting.
+void drawEmptyFrame(SdlRenderer& r, World&, const Assets&, int tick) {
+    r.beginFrame(96, 160);
+    r.fillRect(tick % 96, 0, tick % 96 + 1, 1, kWhite, 1);
+    r.endFrame();
+}
+
+template <auto drawFrame> void BM_Frame(benchmark::State& state) {
     SDL_Init(SDL_INIT_VIDEO);
     {
         std::unique_ptr<Assets> assets = loadGameAssets();
@@ -53,12 +61,13 @@ void BM_BusyFrame(benchmark::State& state) {
         World world(*assets, Backends{&renderer});
         state.SetLabel(renderer.driverName());
         int tick = 0;
-        drawBusyFrame(renderer, world, *assets, tick++); // textures are made on first use
-        for (auto _ : state) drawBusyFrame(renderer, world, *assets, tick++);
+        drawFrame(renderer, world, *assets, tick++); // textures are made on first use
+        for (auto _ : state) drawFrame(renderer, world, *assets, tick++);
     }
     SDL_Quit();
 }
-BENCHMARK(BM_BusyFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<drawBusyFrame>)->Name("BusyFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<drawEmptyFrame>)->Name("PresentOnly")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -61,6 +61,9 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    windowFormat_ = SDL_GetWindowPixelFormat(window);
+    if (SDL_ISPIXELFORMAT_FOURCC(windowFormat_) || SDL_BYTESPERPIXEL(windowFormat_) != 4)
+        windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
     makeTargets();
     SDL_AddEventWatch(&SdlRenderer::eventWatch, this);
 }
@@ -114,10 +117,8 @@ SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white) const {
     return tex;
 }
 
-SDL_Texture* SdlRenderer::makeTarget(int width, int height) const {
-    // The window's own pixel layout, so the stretch to the window needs no conversion.
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+SDL_Texture* SdlRenderer::makeTarget(int width, int height, std::uint32_t format) const {
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     return tex;
 }
@@ -140,7 +141,7 @@ SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
 void SdlRenderer::makeTargets() {
     for (SDL_Texture*& t : targets_) {
         if (t) SDL_DestroyTexture(t);
-        t = makeTarget(surfW_, surfH_);
+        t = makeTarget(surfW_, surfH_, windowFormat_);
         if (!t) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
         SDL_SetRenderTarget(renderer_, t);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -344,7 +345,7 @@ void SdlRenderer::line(double x1, double y1, double x2, double y2, double width,
 ImageId SdlRenderer::makeEmptyImage(int width, int height) {
     applyResets();
     if (width <= 0 || height <= 0) return -1;
-    SDL_Texture* tex = makeTarget(width, height);
+    SDL_Texture* tex = makeTarget(width, height, SDL_PIXELFORMAT_ARGB8888);
     if (!tex) return -1;
     SDL_SetRenderTarget(renderer_, tex);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);

@@ -71,7 +71,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     };
 
     SDL_Texture* makeTexture(const Image& image, bool white) const;
-    SDL_Texture* makeTarget(int width, int height) const;
+    SDL_Texture* makeTarget(int width, int height, std::uint32_t format) const;
     SDL_Texture* spriteTexture(const Sprite& s, bool white);
     SDL_Texture* fontTexture(const Font& f);
     void applyResets();
@@ -83,6 +83,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     static int eventWatch(void* self, SDL_Event* ev);
 
     SDL_Renderer* renderer_ = nullptr;
+    std::uint32_t windowFormat_ = 0; // the frames' pixel layout: the window's, so the stretch converts nothing
     SDL_Texture* targets_[2] = {nullptr, nullptr};
     int drawing_ = 0; // target being drawn; the other holds the last finished frame
     bool inFrame_ = false;
