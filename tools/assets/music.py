@@ -113,8 +113,9 @@ class Song:
         for i in range(total):
             t = i / RATE
             ff = f * (1 + vib * math.sin(two_pi * 5.5 * t) * min(t / 0.25, 1)) * (1 + bend * math.exp(-t * 30))
-            phase = (phase + ff / RATE) % 1.0
-            v = wave_value(wave, phase, duty)
+            dt = ff / RATE
+            phase = (phase + dt) % 1.0
+            v = wave_value(wave, phase, duty, dt)
             g = min(i / a, 1.0)
             if decay:
                 g *= max(decay, math.exp(-t * 3.0))

@@ -12,14 +12,33 @@ def n(seconds):
     return int(round(seconds * RATE))
 
 
-def wave_value(kind, phase, duty=0.5):
-    """One sample of a periodic wave at phase in [0, 1)."""
+def _blep(t, dt):
+    """Polynomial band-limited step residue: rounds a wave's jump off over one sample each
+    side, so high notes do not fold back as harsh aliasing."""
+    if t < dt:
+        t /= dt
+        return t + t - t * t - 1.0
+    if t > 1.0 - dt:
+        t = (t - 1.0) / dt
+        return t * t + t + t + 1.0
+    return 0.0
+
+
+def wave_value(kind, phase, duty=0.5, dt=0.0):
+    """One sample of a periodic wave at phase in [0, 1); dt is the phase step per sample
+    (frequency / rate), which smooths the jumps of the square and the saw."""
     if kind == "square":
-        return 1.0 if phase < duty else -1.0
+        v = 1.0 if phase < duty else -1.0
+        if dt > 0:
+            v += _blep(phase, dt) - _blep((phase - duty) % 1.0, dt)
+        return v
     if kind == "tri":
         return 4 * abs(phase - 0.5) - 1
     if kind == "saw":
-        return 2 * phase - 1
+        v = 2 * phase - 1
+        if dt > 0:
+            v -= _blep(phase, dt)
+        return v
     if kind == "sine":
         return math.sin(2 * math.pi * phase)
     raise ValueError(kind)
@@ -41,7 +60,7 @@ def osc(kind, freq, seconds, duty=0.5, seed=0, phase=0.0):
                 held = rnd.uniform(-1, 1)
             out.append(held)
         else:
-            out.append(wave_value(kind, phase, duty))
+            out.append(wave_value(kind, phase, duty, min(step, 0.5)))
     return out
 
 
