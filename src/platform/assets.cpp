@@ -141,13 +141,17 @@ Image loadImage(const fs::path& dir, const std::string& file, const std::string&
     return img;
 }
 
-void loadSprites(Assets& a, const fs::path& dir) {
-    const fs::path path = dir / "sprites.json";
+// Runs fn(name, entry, where) for each entry of a manifest that is an object of named
+// entries; a missing manifest is skipped with a line on standard error.
+template <class F> void forEachEntry(const fs::path& path, const char* what, F fn) {
     auto j = readManifest(path);
     if (!j) return missing(path);
-    if (!j->is_object()) throw AssetError(path.string() + ": expected an object of sprites");
-    for (auto& [name, v] : j->items()) {
-        const std::string where = path.string() + ": " + name;
+    if (!j->is_object()) throw AssetError(path.string() + ": expected an object of " + what);
+    for (auto& [name, v] : j->items()) fn(name, v, path.string() + ": " + name);
+}
+
+void loadSprites(Assets& a, const fs::path& dir) {
+    forEachEntry(dir / "sprites.json", "sprites", [&](const std::string& name, const json& v, const std::string& where) {
         Sprite s;
         s.name = name;
         s.width = required<int>(v, "width", where);
@@ -163,16 +167,11 @@ void loadSprites(Assets& a, const fs::path& dir) {
         if (s.sheet.width < s.width * s.frames || s.sheet.height < s.height)
             throw AssetError(where + ": sheet smaller than its frames");
         a.addSprite(std::move(s));
-    }
+    });
 }
 
 void loadFonts(Assets& a, const fs::path& dir) {
-    const fs::path path = dir / "fonts.json";
-    auto j = readManifest(path);
-    if (!j) return missing(path);
-    if (!j->is_object()) throw AssetError(path.string() + ": expected an object of fonts");
-    for (auto& [name, v] : j->items()) {
-        const std::string where = path.string() + ": " + name;
+    forEachEntry(dir / "fonts.json", "fonts", [&](const std::string& name, const json& v, const std::string& where) {
         Font f;
         f.name = name;
         f.lineHeight = field<int>(v, "lineHeight", where, 8);
@@ -185,7 +184,7 @@ void loadFonts(Assets& a, const fs::path& dir) {
             f.glyphs[i] = Glyph{g[0], g[1], g[2], g[3], g[4], g[5], g[6]};
         }
         a.addFont(std::move(f));
-    }
+    });
 }
 
 void loadRooms(Assets& a, const fs::path& dir) {
@@ -222,17 +221,9 @@ std::unique_ptr<Assets> Assets::load(const std::string& dirName) {
     if (!fs::is_directory(dir)) throw AssetError("asset folder " + dirName + " does not exist");
     loadSprites(*a, dir);
 
-    const fs::path soundsPath = dir / "sounds.json";
-    if (auto j = readManifest(soundsPath)) {
-        if (!j->is_object()) throw AssetError(soundsPath.string() + ": expected an object of sounds");
-        for (auto& [name, v] : j->items()) {
-            const std::string where = soundsPath.string() + ": " + name;
-            SoundInfo s{name, required<std::string>(v, "file", where), field<double>(v, "seconds", where, 0)};
-            a->sounds_[name] = std::move(s);
-        }
-    } else {
-        missing(soundsPath);
-    }
+    forEachEntry(dir / "sounds.json", "sounds", [&](const std::string& name, const json& v, const std::string& where) {
+        a->sounds_[name] = SoundInfo{name, required<std::string>(v, "file", where), field<double>(v, "seconds", where, 0)};
+    });
 
     loadFonts(*a, dir);
 

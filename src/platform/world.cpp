@@ -223,22 +223,17 @@ void World::runInput() {
 }
 
 void World::runSteps() {
-    const std::size_t n = entities_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (active(*entities_[i])) entities_[i]->onStep();
+    eachActive([](Entity& e) { e.onStep(); });
 }
 
 void World::runMotion() {
-    const std::size_t n = entities_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Entity& e = *entities_[i];
-        if (!active(e)) continue;
+    eachActive([](Entity& e) {
         e.prevX = e.x;
         e.prevY = e.y;
         if (e.gravity != 0) e.setVspeed(e.vspeed_ + e.gravity);
         e.x += e.hspeed_;
         e.y += e.vspeed_;
-        if (!e.sprite || e.frameSpeed == 0) continue;
+        if (!e.sprite || e.frameSpeed == 0) return;
         const double frames = e.frameCount();
         e.frame += e.frameSpeed;
         if (e.frame >= frames || e.frame < 0) {
@@ -247,28 +242,23 @@ void World::runMotion() {
             if (e.frame >= frames) e.frame = 0;
             e.onAnimationEnd();
         }
-    }
+    });
 }
 
 // Every step while wholly outside; an entity without sprite or mask is a point.
 void World::runLeaveRoom() {
-    const std::size_t n = entities_.size();
     const double w = room_.width, h = room_.height;
-    for (std::size_t i = 0; i < n; ++i) {
-        Entity& e = *entities_[i];
-        if (!active(e)) continue;
+    eachActive([&](Entity& e) {
         const Box b = e.bbox();
         bool outside;
         if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
         else outside = b.right <= 0 || b.left >= w || b.bottom <= 0 || b.top >= h;
         if (outside) e.onLeaveRoom();
-    }
+    });
 }
 
 void World::runEndSteps() {
-    const std::size_t n = entities_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (active(*entities_[i])) entities_[i]->onEndStep();
+    eachActive([](Entity& e) { e.onEndStep(); });
 }
 
 // By decreasing depth, ties in creation order; a layer goes before the entities of its depth.

@@ -234,6 +234,13 @@ class World {
     void applyOverrides(Entity& e, const nlohmann::json& overrides);
     bool freeOfSolids(const Entity& e, double px, double py, const std::vector<Entity*>& solids) const;
 
+    // Calls f on each live, unsuspended entity as the list stood when the call began (one
+    // created meanwhile joins from the next phase).
+    template <class F> void eachActive(F&& f) {
+        const std::size_t n = entities_.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (active(*entities_[i])) f(*entities_[i]);
+    }
     void runTimers();
     void runInput();
     void runSteps();

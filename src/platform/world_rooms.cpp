@@ -42,9 +42,7 @@ void World::endProgram() { endPending_ = true; }
 
 // Room-end handlers of the room's live entities, in creation order.
 void World::runRoomEnd() {
-    const std::size_t n = entities_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (active(*entities_[i])) entities_[i]->onRoomEnd();
+    eachActive([](Entity& e) { e.onRoomEnd(); });
 }
 
 // Everything but the persistent entities goes, without destruction handlers.
