@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -267,6 +268,35 @@ TEST(AssetManifest, SoundsExistWithTheirLengths) {
         ASSERT_NE(s, nullptr) << n;
         EXPECT_GE(s->seconds, 60.0) << n;
         EXPECT_TRUE(fs::exists(fs::path(a.dir()) / s->file)) << n;
+    }
+}
+
+// 44.1 kHz 16-bit mono, no clipped sample, and silence at both ends so no sound clicks as it
+// starts or stops.
+TEST(AssetManifest, SoundEffectsAreCleanMonoWavs) {
+    const Assets& a = gameAssets();
+    for (const char* n : kSounds) {
+        std::ifstream in(fs::path(a.dir()) / a.sound(n)->file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 44u) << n;
+        auto u16 = [&](std::size_t at) { return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8; };
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF") << n;
+        EXPECT_EQ(bytes.substr(8, 4), "WAVE") << n;
+        EXPECT_EQ(u16(20), 1u) << n << ": PCM";
+        EXPECT_EQ(u16(22), 1u) << n << ": mono";
+        EXPECT_EQ(u16(24) | u16(26) << 16, 44100u) << n;
+        EXPECT_EQ(u16(34), 16u) << n << ": 16-bit";
+        std::vector<int> samples;
+        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+            samples.push_back(int(std::int16_t(u16(i))));
+        ASSERT_FALSE(samples.empty()) << n;
+        int peak = 0;
+        for (int v : samples)
+            peak = std::max(peak, std::abs(v));
+        EXPECT_LT(peak, 32000) << n << " clips";
+        EXPECT_GT(peak, 3000) << n << " is nearly silent";
+        EXPECT_LT(std::abs(samples.front()), 100) << n << " starts with a click";
+        EXPECT_LT(std::abs(samples.back()), 100) << n << " ends with a click";
     }
 }
 
