@@ -83,12 +83,12 @@ TEST_P(PlayerBallPaddleBounce, LeavesByThePaddleAngleRule) {
     EXPECT_EQ(f.rig.audio.started()[0].asset, "snd_paddle");
 }
 
-// The Paddle spans 32..64 at xScale 2.
-INSTANTIATE_TEST_SUITE_P(Edges, PlayerBallPaddleBounce,
+// The Paddle spans 32..64 at xScale 2; 8 px right of centre gives hspeed 6/14 of 2s.
+INSTANTIATE_TEST_SUITE_P(PlayerBallEdges, PlayerBallPaddleBounce,
                          testing::Values(PaddleBounceCase{48, 90}, PaddleBounceCase{49.9, 90},
                                          PaddleBounceCase{46.1, 90}, PaddleBounceCase{32, 153.435},
                                          PaddleBounceCase{20, 153.435}, PaddleBounceCase{64, 26.565},
-                                         PaddleBounceCase{80, 26.565}, PaddleBounceCase{56, 63.435}));
+                                         PaddleBounceCase{80, 26.565}, PaddleBounceCase{56, 49.399}));
 
 TEST(PlayerBall, RisingOrSunkBallsPassThePaddle) {
     PlayerRig f;
