@@ -114,5 +114,6 @@ SOUNDS = {
 
 FONTS = {
     "fnt_teeny": "small text: buttons, descriptions, counters (3x5 capitals, descenders below)",
-    "fnt_cyber": "display text: labels, headings (5x7 capitals); fnt_cyber2 is its outlined copy",
+    "fnt_cyber": "display text: labels and headings at scale 0.5 (5x7 capitals), the level counter "
+                 "at scale 1 through its outlined copy fnt_cyber2; every pixel is stored as 2x2",
 }

@@ -6,11 +6,15 @@ from png import write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# name -> (grid file, line height, advance of a space, rows above the baseline)
+# name -> (grid file, line height, advance of a space, rows above the baseline) in grid pixels
 FONTS = {
     "fnt_teeny": ("teeny.txt", 7, 3, 5),
     "fnt_cyber": ("cyber.txt", 10, 4, 7),
 }
+# The game draws fnt_cyber at scale 0.5 (labels, headings) and its outlined copy at scale 1 (the
+# level counter), so its atlas holds every grid pixel as a 2x2 block: halved it is the crisp
+# 5x7 face, whole it is a bold one.
+ATLAS_SCALE = {"fnt_teeny": 1, "fnt_cyber": 2}
 PAD = 3  # room between glyphs so the outlined copy made at start-up never bleeds
 
 
@@ -39,9 +43,10 @@ def build(outdir):
     manifest = {}
     for name, (gridfile, line_height, space, _) in FONTS.items():
         glyphs = glyph_table(name)
+        k = ATLAS_SCALE[name]
         cols = 16
-        cell_w = max(len(r[0]) for r in glyphs.values()) + PAD
-        cell_h = max(len(r) for r in glyphs.values()) + PAD
+        cell_w = max(len(r[0]) for r in glyphs.values()) * k + PAD
+        cell_h = max(len(r) for r in glyphs.values()) * k + PAD
         rows = (95 + cols - 1) // cols
         img = Canvas(cols * cell_w + PAD, rows * cell_h + PAD)
         metrics = []
@@ -53,12 +58,13 @@ def build(outdir):
                 for y, row in enumerate(rows_):
                     for x, c in enumerate(row):
                         if c == "#":
-                            img.put(gx + x, gy + y, (255, 255, 255))
+                            img.rect(gx + x * k, gy + y * k, gx + x * k + k - 1, gy + y * k + k - 1,
+                                     (255, 255, 255))
             advance = space if code == 32 else w + 1
-            metrics.append([gx, gy, w, h, 0, 0, advance])
+            metrics.append([gx, gy, w * k, h * k, 0, 0, advance * k])
         rel = f"fonts/{name}.png"
         write_png(os.path.join(outdir, rel), img.w, img.h, img.px)
-        manifest[name] = {"file": rel, "lineHeight": line_height, "glyphs": metrics}
+        manifest[name] = {"file": rel, "lineHeight": line_height * k, "glyphs": metrics}
     return manifest
 
 
