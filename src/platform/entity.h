@@ -116,7 +116,9 @@ class Entity {
     Box bbox() const { return bboxAt(x, y); }
     Box bboxAt(double px, double py) const;
 
-    // Explicit removal: the destruction handler runs, then the entity takes part in nothing.
+    // Explicit removal: the entity is marked gone at once (its destruction handler, which runs
+    // next, already finds it missing from counts), takes part in nothing from then on, and
+    // its storage goes after the step. Removing twice does nothing.
     void remove();
 
     // ---- handlers; all default to doing nothing ----

@@ -38,7 +38,10 @@ struct TextLayout {
     double width = 0, height = 0;   // scaled
 };
 
-// Lays `text` out with its top-left... aligned on (x, y) as the style says. Lines break at
-// '\n' and, with a wrap width, between words. An unknown tag is drawn as plain text.
+// Lays `text` out aligned on (x, y) as the style says: each line on its own for the
+// horizontal alignment, the block of lines for the vertical one. Lines break at '\n' and,
+// with a wrap width, between words (the spaces at a break go; a longer word stands alone).
+// A sprite tag advances by the sprite's width and sits centred on the line's height; an
+// unknown tag is plain text. An unknown font lays out nothing.
 TextLayout layoutText(const Assets& assets, std::string_view text, const TextStyle& style, double x = 0,
                       double y = 0);

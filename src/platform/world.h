@@ -122,7 +122,7 @@ class World {
                          const nlohmann::json& overrides = nlohmann::json::object(),
                          std::string_view snippet = {});
 
-    Entity* find(EntityId id) const; // null when gone (removed) or unknown
+    Entity* find(EntityId id) const; // null when gone (removed) or unknown; suspended ones are found
     template <class T> T* get(Ref<T> r) const {
         Entity* e = find(r.id);
         return e && e->is<T>() ? static_cast<T*>(e) : nullptr;
@@ -144,7 +144,8 @@ class World {
     int countNamed(std::string_view kindName) const;
     int countCategory(unsigned category) const;
     template <class T> T* first() const { return static_cast<T*>(firstKind(kindIdOf<T>())); }
-    // Nearest by distance between positions; null when none.
+    // Nearest by distance between positions (the asker too, if it is of that kind); ties go to
+    // the earlier created; null when none.
     template <class T> T* nearest(double px, double py) const {
         return static_cast<T*>(nearestKind(kindIdOf<T>(), 0, px, py));
     }
@@ -152,6 +153,8 @@ class World {
         return nearestKind(-1, category, px, py);
     }
 
+    // Touch tests sample the centres of the room pixels both shapes' boxes cover; two box
+    // masks that are not turned overlap exactly when their boxes do.
     // Whether the point lies in e's area: its mask (precise where the mask is) following
     // scale and angle. An entity without sprite or mask has no area.
     bool containsPoint(const Entity& e, double px, double py) const;

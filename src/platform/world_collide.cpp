@@ -222,11 +222,15 @@ bool World::freeOfSolids(const Entity& e, double px, double py, const std::vecto
 //    the surface normal, estimated as the average direction from the solid pixels around e
 //    towards e's position; a normal that cannot be told reverses both.
 void World::bounce(Entity& e) {
-    std::vector<Entity*> solids;
+    std::vector<Entity*> solids, touched;
     for (const auto& o : entities_)
-        if (o.get() != &e && o->solid && active(*o) && overlapsAt(e, e.x, e.y, *o)) solids.push_back(o.get());
-    if (solids.empty()) return;
+        if (o.get() != &e && o->solid && active(*o)) {
+            solids.push_back(o.get());
+            if (overlapsAt(e, e.x, e.y, *o)) touched.push_back(o.get());
+        }
+    if (touched.empty()) return;
     double h = e.hspeed_, v = e.vspeed_;
+    // "Frees it" means free of every solid, not only of those touched now.
     const bool hFrees = e.prevX != e.x && freeOfSolids(e, e.prevX, e.y, solids);
     const bool vFrees = e.prevY != e.y && freeOfSolids(e, e.x, e.prevY, solids);
     if (hFrees && !vFrees) {
@@ -240,7 +244,7 @@ void World::bounce(Entity& e) {
         double nx = 0, ny = 0;
         for (double py = std::floor(b.top) - 1.5; py < b.bottom + 2; py += 1)
             for (double px = std::floor(b.left) - 1.5; px < b.right + 2; px += 1)
-                for (const Entity* s : solids)
+                for (const Entity* s : touched)
                     if (containsPoint(*s, px, py)) {
                         nx += e.x - px, ny += e.y - py;
                         break;

@@ -209,6 +209,16 @@ TEST(EngineBounce, InsideCornerReversesBoth) {
     EXPECT_EQ(ball.vspeed(), -1);
 }
 
+TEST(EngineBounce, ConvexCornerMetDiagonallySendsItBack) {
+    CollideWorld w;
+    w.block("spr_wall", 40, 40, 2, 2).solid = true;
+    auto& ball = w.probe("spr_ball", 30.5, 30.5);
+    ball.setVelocity(1, 1);
+    bounceOnce(w, ball);
+    EXPECT_NEAR(ball.hspeed(), -1, 0.2);
+    EXPECT_NEAR(ball.vspeed(), -1, 0.2);
+}
+
 TEST(EngineBounce, NonSolidEntitiesAreIgnored) {
     CollideWorld w;
     w.block("spr_wall", 40, 0, 1, 20); // not solid
