@@ -178,9 +178,10 @@ TEST(EnemiesEye, HighTiersNeedTwoHitsAndReArm) {
         EyeField f;
         Ship& s = f.arrivedShip(0, tier, 100);
         Eye& e = *f.eye(s);
+        const EntityId id = e.id();
         f.strikeWithBall(e);
         f.rig.run(10);
-        ASSERT_NE(f.w.find(e.id()), nullptr) << tier;
+        ASSERT_NE(f.w.find(id), nullptr) << tier;
         EXPECT_EQ(e.timesHit, 1);
         EXPECT_EQ(e.timers[0], -1);
         f.strikeWithBall(e);
@@ -228,11 +229,12 @@ TEST(EnemiesEye, BiggerCountsTwiceAndShakes) {
     f.paddle().powerupBigger = true;
     Ship& s = f.arrivedShip(0, 5, 0);
     Eye& boss = *f.eye(s);
+    const EntityId id = boss.id();
     f.strikeWithBall(boss);
     f.rig.run(5);
     f.strikeWithBall(boss);
     f.rig.run(15);
-    ASSERT_NE(f.w.find(boss.id()), nullptr);
+    ASSERT_NE(f.w.find(id), nullptr);
     EXPECT_EQ(boss.timesHit, 4);
     f.strikeWithBall(boss);
     EXPECT_EQ(f.stepsUntilGone(boss), 10);
@@ -317,8 +319,9 @@ TEST(EnemiesEye, SixLaserBurstFromARandomBase) {
         ASSERT_TRUE(e.spriteIs("spr_bumper_3"));
         e.timesHit = 2;
         e.timers[0] = 1;
+        const EntityId id = e.id();
         f.rig.run(1);
-        ASSERT_EQ(f.w.find(e.id()), nullptr);
+        ASSERT_EQ(f.w.find(id), nullptr);
         EXPECT_EQ(f.played("snd_laser"), 1);
         const auto lasers = f.all<Laser>();
         ASSERT_EQ(lasers.size(), 6u);
@@ -376,8 +379,9 @@ TEST(EnemiesEye, SatelliteFiresBackAndNeverDies) {
     EXPECT_NEAR(lasers[0]->direction(), aim, 1e-9);
     EXPECT_EQ(lasers[0]->depth, sat->depth - 1);
     EXPECT_FALSE(sat->projectileDir.has_value());
+    const EntityId id = sat->id();
     f.rig.run(40);
-    EXPECT_NE(f.w.find(sat->id()), nullptr); // its death check always spares it
+    ASSERT_NE(f.w.find(id), nullptr); // its death check always spares it
     EXPECT_EQ(sat->frame, 1);
     (void)s;
 }
