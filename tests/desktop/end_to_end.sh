@@ -29,6 +29,10 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
+# In a sanitizer build the exit status must not count what the system's own libraries
+# (D-Bus, the GL driver) keep until exit; our code's leaks are the unit tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # Starts the game with its saves in $1; sets game_pid and wid.
 start_game() {
     mkdir -p "$1"
