@@ -112,7 +112,10 @@ int run() {
             reportFirstFrame();
         }
         if (stepsLeft > 0) --stepsLeft;
-        if (input.quitRequested() && stepsLeft < 0) stepsLeft = kStepsToEnd;
+        if (input.quitRequested() && stepsLeft < 0) {
+            if (!world.ended()) world.endProgram(); // World already does on seeing the request
+            stepsLeft = kStepsToEnd;
+        }
         waitTicks(pacer.afterStep(SDL_GetPerformanceCounter()), perSecond);
     }
     return 0;

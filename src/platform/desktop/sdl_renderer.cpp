@@ -48,7 +48,14 @@ void prepare(SDL_Texture* tex, Color c, double alpha, BlendMode mode) {
 
 SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Uint32 flags = SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC;
+    // Vsync, unless the display refreshes slower than the game steps: waiting for it there
+    // would hold the loop below 60 steps a second.
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate == 0 ||
+        mode.refresh_rate >= 59)
+        flags |= SDL_RENDERER_PRESENTVSYNC;
     if (!software && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
         if (renderer_ && onEmulatedGl(renderer_)) {
