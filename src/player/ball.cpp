@@ -136,7 +136,9 @@ void Ball::touchGlass(Glass& glass) {
         if (w.visible) w.solid = true;
     });
     glass.solid = true; // the piece itself sends the ball back
-    world().bounce(*this);
+    // A ball landing on the seam of two pieces touches both in one step: the second touch
+    // finds it already on its way out and must not turn it back down through the glass.
+    if (world().overlapsAt(*this, x + hspeed(), y + vspeed(), glass)) world().bounce(*this);
     playSound(world(), "snd_bounce");
     setSolid<Wall>(world(), false);
     glass.solid = false;

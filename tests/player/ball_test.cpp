@@ -203,6 +203,19 @@ TEST(PlayerBall, GlassSendsPlainBallsBackButGhostsAndHiddenGlassLetThemThrough) 
     EXPECT_EQ(f.played("snd_bounce"), 1);
 }
 
+TEST(PlayerBall, ABallOnTheSeamOfTwoPiecesBreaksBothAndStillGoesBackUp) {
+    PlayerRig f;
+    Glass& left = f.glass(0, 150, true);
+    Glass& right = f.glass(8, 150, true);
+    Ball& b = f.ball(8, 140, 0, 1.25);
+    f.rig.run(12);
+    EXPECT_FALSE(left.visible);
+    EXPECT_FALSE(right.visible);
+    EXPECT_EQ(f.played("snd_glass"), 2);
+    EXPECT_LT(b.vspeed(), 0);
+    EXPECT_LT(b.y, 150);
+}
+
 TEST(PlayerBall, TheFirstGhostToFindNoPlainBallBecomesPlain) {
     PlayerRig f;
     Ball& a = f.ghost(20, 80, 0, -1.25);
