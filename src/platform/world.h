@@ -235,7 +235,7 @@ class World {
     void discardRoomEntities();
     void reclaim();
     void applyOverrides(Entity& e, const nlohmann::json& overrides);
-    bool freeOfSolids(const Entity& e, double px, double py, const std::vector<Entity*>& solids) const;
+    bool freeOfSolids(const Entity& e, double px, double py, const std::vector<Entity*>& solids) const;  // solids: cached boxes
 
     // Calls f on each live, unsuspended entity as the list stood when the call began (one
     // created meanwhile joins from the next phase).

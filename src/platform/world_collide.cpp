@@ -209,8 +209,12 @@ Entity* World::nearestKind(KindId kind, unsigned category, double px, double py)
 double World::gap(const Entity& a, const Entity& b) const { return boxGap(a.bbox(), b.bbox()); }
 
 bool World::freeOfSolids(const Entity& e, double px, double py, const std::vector<Entity*>& solids) const {
-    for (const Entity* s : solids)
-        if (overlapsAt(e, px, py, *s)) return false;
+    const Sprite* me = maskOf(e);
+    const Box box = e.bboxAt(px, py);
+    for (Entity* s : solids) {
+        const Box& sb = cachedBox(*s);
+        if (box.overlaps(sb) && shapesOverlap(e, *me, px, py, box, *s, *maskOf(*s), sb)) return false;
+    }
     return true;
 }
 
@@ -222,12 +226,15 @@ bool World::freeOfSolids(const Entity& e, double px, double py, const std::vecto
 //    the surface normal, estimated as the average direction from the solid pixels around e
 //    towards e's position; a normal that cannot be told reverses both.
 void World::bounce(Entity& e) {
+    if (!maskOf(e)) return;
     std::vector<Entity*> solids, touched;
-    for (const auto& o : entities_)
-        if (o.get() != &e && o->solid && active(*o)) {
-            solids.push_back(o.get());
-            if (overlapsAt(e, e.x, e.y, *o)) touched.push_back(o.get());
-        }
+    const Box box = e.bbox();
+    for (const auto& o : entities_) {
+        if (o.get() == &e || !o->solid || !active(*o) || !maskOf(*o)) continue;
+        solids.push_back(o.get());
+        const Box& ob = cachedBox(*o);
+        if (box.overlaps(ob) && shapesOverlap(e, *maskOf(e), e.x, e.y, box, *o, *maskOf(*o), ob)) touched.push_back(o.get());
+    }
     if (touched.empty()) return;
     double h = e.hspeed_, v = e.vspeed_;
     // "Frees it" means free of every solid, not only of those touched now.
