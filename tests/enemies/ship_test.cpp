@@ -96,8 +96,14 @@ TEST(EnemiesShip, DescendsClampedAndSnapsToItsGoal) {
     EXPECT_EQ(s.y, 32);
     EXPECT_EQ(r.eye(s)->mode, 0);
     EXPECT_EQ(r.eye(s)->frame, 1);
-    // Within 50 px the Ship moves a tenth of the way, then snaps from under a pixel.
-    EXPECT_GT(ys.size(), 15u);
+    // Within 50 px the Ship moves a tenth of the way, then snaps once it is under a pixel
+    // away: the last step started between 1 and 1/0.9 px short of the goal.
+    ASSERT_GT(ys.size(), 15u);
+    const double lastGap = 32 - ys[ys.size() - 2];
+    EXPECT_GE(lastGap, 1);
+    EXPECT_LT(lastGap, 1 / 0.9);
+    for (std::size_t i = 5; i + 1 < ys.size(); ++i)
+        EXPECT_NEAR(32 - ys[i], 0.9 * (32 - ys[i - 1]), 1e-9) << i;
     r.rig.run(5);
     EXPECT_EQ(s.y, 32);
 }
