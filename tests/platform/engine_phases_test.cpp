@@ -244,6 +244,19 @@ TEST(EngineRemove, EndProgramRunsRoomEndAfterTheStep) {
     w.world.step();
     EXPECT_TRUE(w.world.ended());
     EXPECT_EQ(events, (std::vector<std::string>{"endstep a", "roomend a"}));
+    events.clear();
+    w.world.step(); // an ended world runs no more steps
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(EngineRemove, ClosingTheWindowEndsTheProgramAfterThatStep) {
+    EngineWorld w;
+    w.world.create<Mortal>(0, 0, 0, [](Mortal& m) { m.name = "a"; });
+    w.input.state.quitRequested = true;
+    events.clear();
+    w.world.step();
+    EXPECT_TRUE(w.world.ended());
+    EXPECT_EQ(events, (std::vector<std::string>{"endstep a", "roomend a"}));
 }
 
 TEST(EngineSuspend, SuspendedEntitiesArePassedByUntilResumed) {
