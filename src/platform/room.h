@@ -8,7 +8,7 @@
 // Placements are created in file order. Overrides name entity fields (x, y, sprite, mask,
 // frame, frameSpeed, xScale, yScale, angle, alpha, blend "#RRGGBB", depth, visible, solid,
 // hspeed, vspeed, speed, direction, gravity) or the kind's own fields. A snippet names code
-// registered with World::registerSnippet and runs after the creation handler.
+// registered with registerSnippet (EB_REGISTER_SNIPPET) and runs after the creation handler.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
