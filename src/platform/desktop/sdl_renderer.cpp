@@ -48,6 +48,9 @@ void prepare(SDL_Texture* tex, Color c, double alpha, BlendMode mode) {
 
 SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A software renderer blits to the window's own pixels: SDL need not look for a GPU to
+    // put them on screen (that look alone would load a whole OpenGL driver).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Vsync, unless the display refreshes slower than the game steps: waiting for it there
     // would hold the loop below 60 steps a second.
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
@@ -56,15 +59,14 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate == 0 ||
         mode.refresh_rate >= 59)
         flags |= SDL_RENDERER_PRESENTVSYNC;
-    if (!software && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    if (!software && SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        renderer_ = SDL_CreateRenderer(window, -1, flags); // the driver the player asked for
+    } else if (!software && openGlWorthTrying()) {
         renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
         if (renderer_ && onEmulatedGl(renderer_)) {
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
-    } else if (!software) {
-        renderer_ = SDL_CreateRenderer(window, -1, flags); // the driver the player asked for
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());

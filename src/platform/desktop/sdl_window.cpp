@@ -2,13 +2,30 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
+bool openGlWorthTrying() {
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return std::strncmp(driver, "opengl", 6) == 0;
+#ifdef __linux__
+    std::error_code ec;
+    if (!std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidia0", ec)) return false;
+#endif
+    return true;
+}
+
 SdlWindow::SdlWindow(const char* title, int width, int height) {
+    // Made ready for OpenGL from the start when the renderer may use it: otherwise SDL would
+    // replace the window by another when the renderer starts.
+    if (openGlWorthTrying())
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    if (!window_) // a video driver without OpenGL
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE);
     // The system cursor stays: the game draws none of its own.
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_ShowCursor(SDL_ENABLE);
 }

@@ -5,6 +5,12 @@
 
 struct SDL_Window;
 
+// Whether drawing may go through OpenGL: the player did not ask SDL for another renderer and,
+// on Linux, the machine has a GPU device at all. Without one, OpenGL would be Mesa's CPU
+// emulation, far costlier here than SDL's own software renderer (and loading it alone would
+// take tens of megabytes and a tenth of a second).
+bool openGlWorthTrying();
+
 class SdlWindow : public Window {
   public:
     // Opens a resizable window of the given size, centred. Throws std::runtime_error
