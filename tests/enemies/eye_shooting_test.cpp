@@ -179,7 +179,7 @@ TEST(EnemiesShooting, IrisLooksAlongTheAim) {
         double aim;
         int frame;
     };
-    const Case cases[] = {{270, 1}, {246, 1}, {294, 1}, {244, 0}, {200, 0}, {296, 2}, {350, 2}};
+    const Case cases[] = {{270, 1}, {245.5, 1}, {294.5, 1}, {245, 0}, {295, 2}, {200, 0}, {350, 2}};
     for (int tier : {0, 3}) {
         ShootingField f;
         Ship& s = f.shooters(0, tier);
