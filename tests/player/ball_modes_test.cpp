@@ -22,13 +22,6 @@ Ball& aimedBall(PlayerRig& f, double x, double y, double direction) {
     b.setDirection(direction);
     return b;
 }
-
-std::vector<RecordedDraw> spriteDraws(const HeadlessRenderer& r) {
-    std::vector<RecordedDraw> out;
-    for (const RecordedDraw& d : r.lastFrame())
-        if (d.op == RecordedDraw::Op::Sprite) out.push_back(d);
-    return out;
-}
 } // namespace
 
 TEST(PlayerBallModes, TheMagnetTurnsFallingBallsBelowTheTopTowardThePaddle) {

@@ -18,14 +18,18 @@ struct GameRoom : PlayerRig {
     }
 };
 
-// The game room's play field alone: walls, glass, ball and paddle, with no waves coming.
-void addBareField(Assets& assets) {
-    RoomData field = *assets.room("game");
+// The game room's play field alone (walls, glass, ball and paddle, with no waves coming),
+// entered with the pointer at x.
+void enterBareField(PlayerRig& f, double pointerX) {
+    RoomData field = *f.rig.assets->room("game");
     field.name = "game_field";
     std::erase_if(field.placements, [](const Placement& p) {
         return p.kind != "Wall" && p.kind != "Glass" && p.kind != "Ball" && p.kind != "Paddle";
     });
-    assets.addRoom(field);
+    f.rig.assets->addRoom(field);
+    f.rig.pointer(pointerX, 100);
+    f.w.gotoRoom("game_field");
+    f.rig.run(1);
 }
 } // namespace
 
@@ -74,10 +78,7 @@ TEST(PlayerGameRoom, HoldsTheFieldAroundThePaddleAndTheFirstBall) {
 
 TEST(PlayerGameRoom, ABallKeepsBouncingWhileThePaddleFollowsIt) {
     PlayerRig f;
-    addBareField(*f.rig.assets);
-    f.rig.pointer(48, 100);
-    f.w.gotoRoom("game_field");
-    f.rig.run(1);
+    enterBareField(f, 48);
     ASSERT_EQ(f.w.count<Ball>(), 1);
     const Ball& b = *f.w.first<Ball>();
     // Pushed out of the top wall, a ball drifts a pixel to the left, so the pointer has
@@ -98,9 +99,7 @@ TEST(PlayerGameRoom, ABallKeepsBouncingWhileThePaddleFollowsIt) {
 
 TEST(PlayerGameRoom, ABallMissedByThePaddleEndsTheRunOnce) {
     PlayerRig f;
-    addBareField(*f.rig.assets);
-    f.rig.pointer(8, 100);
-    f.w.gotoRoom("game_field");
+    enterBareField(f, 8);
     f.rig.run(500);
     EXPECT_EQ(f.played("snd_game_over"), 1);
     EXPECT_EQ(f.played("snd_paddle"), 0);

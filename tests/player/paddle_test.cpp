@@ -4,16 +4,6 @@
 
 #include <vector>
 
-namespace {
-// Draw calls of the last frame that were sprites, in order.
-std::vector<RecordedDraw> spriteDraws(const HeadlessRenderer& r) {
-    std::vector<RecordedDraw> out;
-    for (const RecordedDraw& d : r.lastFrame())
-        if (d.op == RecordedDraw::Op::Sprite) out.push_back(d);
-    return out;
-}
-} // namespace
-
 TEST(PlayerPaddle, StartsWithItsInitialValues) {
     PlayerRig f;
     f.rig.input.press(); // the button is held at creation: parryActive starts false

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct PlayerRig {
     explicit PlayerRig(std::uint64_t seed = 1) : rig(seed), w(rig.world) {
@@ -55,3 +56,11 @@ struct PlayerRig {
     HeadlessRig rig;
     World& w;
 };
+
+// The sprite draw calls of the last frame, in drawing order.
+inline std::vector<RecordedDraw> spriteDraws(const HeadlessRenderer& r) {
+    std::vector<RecordedDraw> out;
+    for (const RecordedDraw& d : r.lastFrame())
+        if (d.op == RecordedDraw::Op::Sprite) out.push_back(d);
+    return out;
+}
