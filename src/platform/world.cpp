@@ -181,14 +181,23 @@ void World::step() {
     ++stepNumber_;
 }
 
-// Each timer above 0 loses one step; one that reaches 0 or less goes idle and fires.
+// Each timer that was running when the phase began loses one step; one that reaches 0 or
+// less goes idle and fires. A timer armed by a handler during this phase (the entity's own
+// or another's) starts counting at the next step, so "arm for 1 step" means the next step.
 void World::runTimers() {
     const std::size_t n = entities_.size();
+    timerRunning_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint16_t bits = 0;
+        for (int t = 0; t < 12; ++t)
+            if (entities_[i]->timers[std::size_t(t)] > 0) bits = std::uint16_t(bits | (1u << t));
+        timerRunning_[i] = bits;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *entities_[i];
         for (int t = 0; t < 12 && active(e); ++t) {
             double& timer = e.timers[std::size_t(t)];
-            if (timer <= 0) continue;
+            if (!(timerRunning_[i] & (1u << t)) || timer <= 0) continue;
             timer -= 1;
             if (timer <= 0) {
                 timer = -1;

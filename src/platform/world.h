@@ -300,4 +300,5 @@ class World {
     int surfaceW_ = 96, surfaceH_ = 160;
     std::uint64_t stepNumber_ = 0;
     std::vector<std::string> stepLog_;
+    std::vector<std::uint16_t> timerRunning_; // per entity, at the start of the timer phase
 };

@@ -225,6 +225,8 @@ bool World::freeOfSolids(const Entity& e, double px, double py, const std::vecto
 //  - if either alone would do (a convex corner, or a curve met at a slant), reflect about
 //    the surface normal, estimated as the average direction from the solid pixels around e
 //    towards e's position; a normal that cannot be told reverses both.
+// "Reverse" means: point back the way e came on that axis. So bouncing twice in one step, as
+// a ball touching two wall pieces (or both faces of a corner) does, never turns it back in.
 void World::bounce(Entity& e) {
     if (!maskOf(e)) return;
     std::vector<Entity*> solids, touched;
@@ -237,15 +239,21 @@ void World::bounce(Entity& e) {
     }
     if (touched.empty()) return;
     double h = e.hspeed_, v = e.vspeed_;
+    auto back = [](double vel, double moved) {
+        if (moved > 0) return -std::abs(vel);
+        if (moved < 0) return std::abs(vel);
+        return -vel;
+    };
+    const double dx = e.x - e.prevX, dy = e.y - e.prevY;
     // "Frees it" means free of every solid, not only of those touched now.
     const bool hFrees = e.prevX != e.x && freeOfSolids(e, e.prevX, e.y, solids);
     const bool vFrees = e.prevY != e.y && freeOfSolids(e, e.x, e.prevY, solids);
     if (hFrees && !vFrees) {
-        h = -h;
+        h = back(h, dx);
     } else if (vFrees && !hFrees) {
-        v = -v;
+        v = back(v, dy);
     } else if (!hFrees && !vFrees) {
-        h = -h, v = -v;
+        h = back(h, dx), v = back(v, dy);
     } else {
         const Box b = e.bbox();
         double nx = 0, ny = 0;
@@ -258,7 +266,7 @@ void World::bounce(Entity& e) {
                     }
         const double len = std::hypot(nx, ny);
         if (len < 1e-9) {
-            h = -h, v = -v;
+            h = back(h, dx), v = back(v, dy);
         } else {
             nx /= len, ny /= len;
             const double dot = h * nx + v * ny;

@@ -207,6 +207,21 @@ TEST(EngineBounce, InsideCornerReversesBoth) {
     bounceOnce(w, ball);
     EXPECT_EQ(ball.hspeed(), -1);
     EXPECT_EQ(ball.vspeed(), -1);
+    w.world.bounce(ball); // the touch handler of the second wall bounces it again
+    EXPECT_EQ(ball.hspeed(), -1);
+    EXPECT_EQ(ball.vspeed(), -1);
+}
+
+TEST(EngineBounce, TwoPiecesTouchedInOneStepBounceItOnce) {
+    CollideWorld w;
+    w.block("spr_wall", 0, 100).solid = true;
+    w.block("spr_wall", 8, 100).solid = true; // the ball comes down on their seam
+    auto& ball = w.probe("spr_ball", 8, 90);
+    ball.setVelocity(0.25, 1.25);
+    bounceOnce(w, ball);
+    w.world.bounce(ball);
+    EXPECT_EQ(ball.hspeed(), 0.25);
+    EXPECT_EQ(ball.vspeed(), -1.25);
 }
 
 TEST(EngineBounce, ConvexCornerMetDiagonallySendsItBack) {
