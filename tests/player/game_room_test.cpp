@@ -1,5 +1,7 @@
 #include "player_rig.h"
 
+#include "level/jukebox.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -105,4 +107,25 @@ TEST(PlayerGameRoom, ABallMissedByThePaddleEndsTheRunOnce) {
     EXPECT_EQ(f.played("snd_paddle"), 0);
     EXPECT_EQ(f.w.count<Ball>(), 0);
     EXPECT_EQ(f.w.countNamed("GameOver"), 1);
+}
+
+TEST(PlayerGameRoom, LosingTheLastBallStopsTheMusicAndOpensTheGameOverScreenOnce) {
+    GameRoom r;
+    r.rig.pointer(8, 100);
+    const Jukebox* jukebox = r.w.first<Jukebox>();
+    ASSERT_NE(jukebox, nullptr);
+    ASSERT_TRUE(r.rig.audio.isPlaying(jukebox->songCurrent));
+    int lostAt = -1;
+    for (int i = 0; i < 600 && lostAt < 0; ++i) {
+        r.rig.run(1);
+        if (r.played("snd_game_over") > 0) lostAt = i;
+    }
+    ASSERT_GE(lostAt, 0);
+    EXPECT_FALSE(r.rig.audio.isPlaying(jukebox->songCurrent));
+    r.rig.run(59);
+    EXPECT_EQ(r.w.countNamed("GameOver"), 0);
+    r.rig.run(1);
+    EXPECT_EQ(r.w.countNamed("GameOver"), 1);
+    r.rig.run(100);
+    EXPECT_EQ(r.played("snd_game_over"), 1);
 }

@@ -1,5 +1,7 @@
 #include "player_rig.h"
 
+#include "level/jukebox.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -72,6 +74,8 @@ TEST(PlayerPaddle, ADazeMirrorsThePointer) {
 
 TEST(PlayerPaddle, ShrinkingAwayPaysTheLevelOnceAndStopsTheSong) {
     PlayerRig f;
+    const auto* song = static_cast<const Jukebox*>(f.w.createByName("Jukebox", 0, 0, 0));
+    ASSERT_TRUE(f.rig.audio.isPlaying(song->songCurrent));
     Paddle& p = f.paddle(48);
     f.rig.pointer(48, 100);
     f.g().score = 7;
@@ -81,6 +85,7 @@ TEST(PlayerPaddle, ShrinkingAwayPaysTheLevelOnceAndStopsTheSong) {
     EXPECT_DOUBLE_EQ(f.g().currency, 10);
     EXPECT_DOUBLE_EQ(p.y, 999);
     EXPECT_DOUBLE_EQ(p.xScale, 2);
+    EXPECT_FALSE(f.rig.audio.isPlaying(song->songCurrent));
     p.xScale = 0.4; // below the room now: shrinks again but pays nothing
     f.rig.run(5);
     EXPECT_DOUBLE_EQ(f.g().currency, 10);
