@@ -55,6 +55,19 @@ TEST_F(DesktopInput, PressCountsInItsStepOnlyWhileHoldLasts) {
     EXPECT_FALSE(input.poll().buttonHeld);
 }
 
+TEST_F(DesktopInput, LosingFocusLetsGoOfWhatWasHeld) {
+    button(true);
+    key(SDLK_ESCAPE, true);
+    EXPECT_TRUE(input.poll().buttonHeld);
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&ev);
+    InputState s = input.poll();
+    EXPECT_FALSE(s.buttonHeld);
+    EXPECT_FALSE(s.escapeHeld);
+}
+
 TEST_F(DesktopInput, EscapeAndBackspaceHeldIncludingATapBetweenSteps) {
     key(SDLK_ESCAPE, true);
     InputState s = input.poll();

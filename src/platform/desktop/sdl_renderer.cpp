@@ -74,6 +74,9 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
     if (SDL_ISPIXELFORMAT_FOURCC(windowFormat_) || SDL_BYTESPERPIXEL(windowFormat_) != 4)
         windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
     makeTargets();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    picture_ = fitLetterbox(outW, outH, surfW_, surfH_); // the pointer maps right before the first frame
     SDL_AddEventWatch(&SdlRenderer::eventWatch, this);
 }
 

@@ -74,6 +74,8 @@ InputState SdlInput::poll() {
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            // A button or key let go in another window never reaches this one.
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) buttonHeld_ = escapeHeld_ = backspaceHeld_ = false;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button == SDL_BUTTON_LEFT) {
