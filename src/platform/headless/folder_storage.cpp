@@ -58,8 +58,10 @@ bool FolderStorage::write(std::string_view name, std::string_view bytes) {
     // renamed over it, so a crash or a full disk leaves the old file as it was.
     static std::atomic<unsigned> serial{0};
     const fs::path target = dir_ / fs::path(name);
-    const fs::path temp = dir_ / ("." + std::string(name) + ".tmp" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(serial++));
+    std::string tempName = ".";
+    tempName.append(name).append(".tmp").append(std::to_string(::getpid()));
+    tempName.append("-").append(std::to_string(serial++));
+    const fs::path temp = dir_ / tempName;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
