@@ -70,8 +70,9 @@ def _one_song(k):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, name + ".wav")
         synth.write_wav(wav, samples)
-        subprocess.run(["oggenc", "-Q", "-q", "5", "-o", os.path.join(OUT, "music", name + ".ogg"), wav],
-                       check=True)
+        # a fixed stream serial keeps a rebuild of the same score byte for byte the same
+        subprocess.run(["oggenc", "-Q", "-q", "5", "-s", str(1000 + k), "-o",
+                        os.path.join(OUT, "music", name + ".ogg"), wav], check=True)
     return name, seconds
 
 

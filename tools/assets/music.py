@@ -202,18 +202,24 @@ class Song:
         self.apply_echo()
         return self.buf
 
-    def lead(self, bar, toks, voice):
-        wave, duty, gain = voice
-        eighth = self.bar_seconds / 8
+    @staticmethod
+    def notes_of(toks):
+        """(eighth, note name, length in eighths) of each note of a bar of lead tokens."""
         i = 0
         while i < 8:
-            t = toks[i]
-            if t in (".", "-"):
+            if toks[i] in (".", "-"):
                 i += 1
                 continue
             length = 1
             while i + length < 8 and toks[i + length] == "-":
                 length += 1
+            yield i, toks[i], length
+            i += length
+
+    def lead(self, bar, toks, voice):
+        wave, duty, gain = voice
+        eighth = self.bar_seconds / 8
+        for i, t, length in self.notes_of(toks):
             start = self.at(bar, i, 8)
             f = freq(midi(t))
             self.note(start, eighth * length * 0.92, f, wave, duty, gain * 0.65, attack=0.006, release=0.06,
@@ -224,28 +230,18 @@ class Song:
             # the same note, quieter, into the echo line
             self.note(start, eighth * length * 0.92, f, wave, duty, gain * 0.5, attack=0.006,
                       release=0.06, decay=0.55, target=self.echo)
-            i += length
 
     def harmony(self, bar, toks, root, ivs, voice):
         """The lead's rhythm on the nearest chord tone at least a tone below each note."""
         wave, duty, gain = voice
         pcs = {(root + k) % 12 for k in ivs}
         eighth = self.bar_seconds / 8
-        i = 0
-        while i < 8:
-            t = toks[i]
-            if t in (".", "-"):
-                i += 1
-                continue
-            length = 1
-            while i + length < 8 and toks[i + length] == "-":
-                length += 1
+        for i, t, length in self.notes_of(toks):
             m = midi(t) - 3
             while m % 12 not in pcs:
                 m -= 1
             self.note(self.at(bar, i, 8), eighth * length * 0.9, freq(m), wave, duty, gain * 1.4,
                       attack=0.01, release=0.06, decay=0.5)
-            i += length
 
     def bass(self, bar, root, ivs, style, voice):
         wave, duty, gain = voice
