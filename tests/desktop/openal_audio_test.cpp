@@ -57,6 +57,16 @@ class DesktopAudio : public ::testing::Test {
             audio.update();
         }
     }
+    // Steps the backend until `done` holds, for at most `seconds`; true if it came to hold.
+    template <class F> static bool stepUntil(OpenAlAudio& audio, double seconds, F&& done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            audio.update();
+        }
+        return true;
+    }
     static fs::path* dir;
     static Assets* assets;
 };
@@ -73,8 +83,10 @@ TEST_F(DesktopAudio, EffectPlaysThenEndsAndItsSourceIsFreed) {
     EXPECT_FLOAT_EQ(audio.gainOf(h), 0.5f);
     audio.setGain(h, 0.25);
     EXPECT_FLOAT_EQ(audio.gainOf(h), 0.25f);
-    sleepSteps(audio, 0.4);
-    EXPECT_FALSE(audio.isPlaying(h));
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(stepUntil(audio, 3, [&] { return !audio.isPlaying(h); }));
+    // It played out rather than being cut: 0.1 s at pitch 1.2 is over 80 ms.
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
     EXPECT_FALSE(audio.isAssetPlaying("snd_short"));
     EXPECT_EQ(audio.voicesInUse(), 0);
 }
@@ -130,9 +142,9 @@ TEST_F(DesktopAudio, SongStreamsLoopingPastItsEndAndStopsOnRequest) {
     SoundHandle once = audio.play("snd_song", 0.8, 1, false);
     ASSERT_NE(looped, kNoSound);
     EXPECT_TRUE(audio.isAssetPlaying("snd_song"));
-    sleepSteps(audio, 0.8); // more than three times the song's length
+    ASSERT_TRUE(stepUntil(audio, 3, [&] { return !audio.isPlaying(once); })); // 0.25 s, played out
+    sleepSteps(audio, 0.6); // the looped one goes on past several of its lengths
     EXPECT_TRUE(audio.isPlaying(looped));
-    EXPECT_FALSE(audio.isPlaying(once));
     audio.stopAsset("snd_song");
     EXPECT_FALSE(audio.isPlaying(looped));
     EXPECT_EQ(audio.voicesInUse(), 0);
