@@ -130,11 +130,9 @@ def bg_ember():
     gradient(c, "k", "x", 0.35, 0.45)
     for y in range(H):
         for x in range(W):
-            d = math.hypot(x - 30, y - 34)
-            if d < 22:
-                col = "x" if d > 19 or not dither(x, y, 0.5 + (22 - d) / 30) else "r"
-                if d < 19 and dither(x, y, (19 - d) / 40):
-                    col = "o" if d < 8 and dither(x, y, 0.2) else col
+            d = math.hypot(x - 26, y - 30)
+            if d < 18:  # the sun glows darkly: maroon, red only toward its heart
+                col = "x" if d > 16 or not dither(x, y, (16 - d) / 26) else "r"
                 c.put(x, y, col)
     r = random.Random(6)
     for _ in range(26):

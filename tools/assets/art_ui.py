@@ -80,9 +80,12 @@ def inline_icon(base, level):
 
 
 def pause(hover):
-    c = rounded_box(10, 10, "k", "w" if hover else "l", "p" if hover else "d")
-    c.rect(3, 3, 3, 6, "w")
-    c.rect(6, 3, 6, 6, "w")
+    """Two bars with an ink rim; it sits on a button plate, which gives it its box."""
+    c = Canvas(10, 10)
+    col = "y" if hover else "w"
+    c.rect(2, 2, 3, 7, col)
+    c.rect(6, 2, 7, 7, col)
+    c.outline("k")
     return c
 
 
