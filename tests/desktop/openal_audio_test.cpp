@@ -28,7 +28,7 @@ void writeWav(const fs::path& path, double seconds, int rate = 22050) {
 }
 
 // snd_short lasts 0.1 s, snd_long 2 s; snd_song is the committed fixture
-// tests/desktop/fixtures/tone.ogg (0.25 s of 440 Hz: sox synth, then oggenc -q 0).
+// tests/desktop/fixtures/tone.ogg (0.25 s of 440 Hz, made by make_tone.sh beside it).
 class DesktopAudio : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
