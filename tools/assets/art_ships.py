@@ -15,7 +15,7 @@ TIERS = [
     ("u", "i", "b", "a", "b"),
     ("s", "c", "d", "v", "k"),
     ("r", "q", "x", "y", "k"),
-    ("p", "z", "d", "q", "k"),
+    ("z", "q", "p", "y", "k"),
 ]
 
 
@@ -99,13 +99,14 @@ def star(cx, cy, k, r_in, r_out, phase=0.0, sharp=3.0):
 
 
 # per tier: points of the star and how far they reach (the boss's are longest)
-SCOUT = [(0, 5.6, 5.6), (2, 5.2, 6.6), (4, 5.0, 6.6), (6, 5.0, 6.6), (8, 4.8, 6.7), (8, 5.2, 6.9)]
+SCOUT = [(0, 5.6, 5.6), (2, 5.2, 6.6), (4, 5.0, 6.6), (6, 5.0, 6.6), (8, 4.8, 6.7), (8, 6.4, 9.8)]
 
 
 def scout(tier):
     k, r_in, r_out = SCOUT[tier]
-    hull = star(7, 7, k, r_in, r_out, 0 if tier != 3 else 30)
-    return make_ship(14, 14, hull, [(7, 7)], tier, [])
+    hull = star(7, 7, k, r_in, r_out, 0 if tier != 3 else 30, 2 if tier == 5 else 3)
+    # the boss rides a scout: its socket fits the big boss eye, its crown reaches the corners
+    return make_ship(14, 14, hull, [(7, 7)], tier, [], socket_r=5.6 if tier == 5 else 3.6)
 
 
 def bar(tier):
