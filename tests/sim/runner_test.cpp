@@ -151,7 +151,7 @@ TEST_F(SimRunner, SameSeedAndScriptGiveTheSameRun) {
     const std::string a = run("7", "a.jsonl"), b = run("7", "b.jsonl"), other = run("8", "c.jsonl");
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 500);
     EXPECT_EQ(a, b);
-    EXPECT_NE(a, other); // the seed is what the run hangs on
+    EXPECT_NE(a, other); // another seed gives another run
     // The script reaches the game room, so the comparison covers play and not only menus.
     EXPECT_NE(a.find(R"("room":"game")"), std::string::npos);
 }
