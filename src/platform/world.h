@@ -16,6 +16,7 @@
 #include "platform/random.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -262,8 +263,10 @@ class World {
     std::unique_ptr<WorldState> state_;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::unordered_map<EntityId, Entity*> byId_;
-    std::vector<std::vector<Entity*>> byKind_;   // by KindId, creation order
-    std::vector<Collisions> collisionTables_;    // by KindId
+    // By KindId, creation order. A deque, so that a kind first made inside a collision
+    // handler grows the table without moving the list that handler's phase is walking.
+    std::deque<std::vector<Entity*>> byKind_;
+    std::deque<Collisions> collisionTables_;     // by KindId
     std::vector<bool> declared_;                 // by KindId: declareCollisions has run
     bool anyRemoved_ = false;
     // Bounding boxes cached for the collision phase, measured again when what they depend
@@ -284,6 +287,7 @@ class World {
     std::vector<Grid> kindGrids_;                     // by KindId
     std::vector<Grid> categoryGrids_;                 // by category bit
     std::vector<std::uint32_t> candidates_;
+    std::vector<std::size_t> kindCountsAtStart_; // partners are the entities as they stood
     int gridCols_ = 0, gridRows_ = 0;
     void cellRange(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
     void buildGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count);

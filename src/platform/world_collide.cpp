@@ -378,7 +378,10 @@ void World::runCollisions() {
     // Grids are built afresh in every phase: everything has moved since the last one.
     for (auto& g : kindGrids_) g.checkedAt = UINT64_MAX;
     for (auto& g : categoryGrids_) g.checkedAt = UINT64_MAX;
-    // The category lists hold the entities as they stood when the phase began.
+    // Partners, like selves, are the entities as they stood when the phase began: one made
+    // by a handler waits for the next step's phase.
+    kindCountsAtStart_.resize(byKind_.size());
+    for (std::size_t k = 0; k < byKind_.size(); ++k) kindCountsAtStart_[k] = byKind_[k].size();
     std::vector<std::vector<Entity*>> categoryLists;
     std::vector<bool> categoryListed;
     for (std::size_t i = 0; i < n; ++i) {
@@ -390,9 +393,8 @@ void World::runCollisions() {
         for (std::size_t en = 0; en < entryCount && active(self); ++en) {
             const KindId kind = collisionTables_[k].entries[en].kind;
             if (kind >= 0) {
-                if (std::size_t(kind) >= byKind_.size()) continue;
-                if (kindGrids_.size() < byKind_.size()) kindGrids_.resize(byKind_.size());
-                const std::size_t m = byKind_[std::size_t(kind)].size();
+                if (std::size_t(kind) >= kindCountsAtStart_.size()) continue;
+                const std::size_t m = kindCountsAtStart_[std::size_t(kind)];
                 collideWith(self, k, en, byKind_[std::size_t(kind)], m, kindGrids_[std::size_t(kind)]);
             } else {
                 const unsigned category = collisionTables_[k].entries[en].category;

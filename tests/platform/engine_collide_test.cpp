@@ -168,6 +168,43 @@ TEST(EngineCollide, RemovedInItsHandlerStopsThereAndFarOutsideStillCollides) {
     EXPECT_EQ(hits, std::vector<std::string>{"block -500"});
 }
 
+// A kind no world has made before this test: making it grows the engine's per-kind tables.
+class FreshPuff : public Entity {
+    EB_KIND(FreshPuff)
+};
+
+class Spawner : public Entity {
+    EB_KIND(Spawner)
+  public:
+    bool spawns = false; // once, on its first hit
+    void declareCollisions(Collisions& c) override { c.on(&Spawner::hitBlock); }
+    void hitBlock(Block& b) {
+        hits.push_back("block " + std::to_string(int(b.x)));
+        if (!spawns) return;
+        spawns = false;
+        world().create<FreshPuff>(x, y, 0);
+        // A block made in the collision phase waits for the next one, like any new entity.
+        world().create<Block>(x + 1, y, 0, [](Block& nb) { nb.setSprite("spr_wall"); });
+    }
+};
+
+TEST(EngineCollide, AHandlerMakingNewEntitiesLeavesThePartnersAsTheyStood) {
+    CollideWorld w;
+    w.block("spr_wall", 2, 0);
+    w.block("spr_wall", 3, 0);
+    for (int i = 0; i < 2; ++i)
+        w.world.create<Spawner>(0, 0, 0, [i](Spawner& e) {
+            e.setSprite("spr_wall");
+            e.spawns = i == 0;
+        });
+    hits.clear();
+    w.world.step();
+    EXPECT_EQ(hits, (std::vector<std::string>{"block 2", "block 3", "block 2", "block 3"}));
+    hits.clear();
+    w.world.step();
+    EXPECT_EQ(hits, (std::vector<std::string>{"block 2", "block 3", "block 1", "block 2", "block 3", "block 1"}));
+}
+
 // Moves a ball through the world until its step ends touching a solid block, then bounces.
 struct BounceCase {
     const char* what;
