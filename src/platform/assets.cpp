@@ -202,6 +202,7 @@ void loadRooms(Assets& a, const fs::path& dir) {
     std::sort(files.begin(), files.end());
     for (const auto& p : files) {
         auto j = readManifest(p);
+        if (!j) throw AssetError(p.string() + ": cannot be read");
         try {
             RoomData room = parseRoom(*j);
             if (room.name.empty()) room.name = p.stem().string();

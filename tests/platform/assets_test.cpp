@@ -118,6 +118,12 @@ TEST(EngineAssets, MalformedFilesThrowNamingTheFile) {
         const std::string error = f.errorOf();
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.file << ": " << error;
     }
+    // A room file that is listed but cannot be opened (here a dangling link).
+    AssetFolder f;
+    writeMinimal(f);
+    fs::create_symlink(f.dir / "nowhere.json", f.dir / "rooms" / "third.json");
+    const std::string error = f.errorOf();
+    EXPECT_NE(error.find("third.json: cannot be read"), std::string::npos) << error;
 }
 
 TEST(EngineAssets, CurvesInterpolateAndClamp) {
