@@ -1,3 +1,12 @@
 #include "powerups/drops.h"
-// Powerup drops come with their own work; until then an exploding last Ship drops nothing.
-void runDropRule(World&, double, double) {}
+
+#include "powerups/powerup.h"
+#include "startup/globals.h"
+
+// Roughly one wave end in three drops a powerup; after five dry ones in a run, every one does.
+void runDropRule(World& w, double x, double y) {
+    const int roll = w.random().integer(0, 100);
+    Globals& g = globals(w);
+    if (roll <= 35 || g.sinceLastPowerup > 4) w.create<Powerup>(x, y, Powerup::kDepth);
+    else g.sinceLastPowerup += 1;
+}

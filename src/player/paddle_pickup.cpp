@@ -1,0 +1,92 @@
+// The Paddle catching a falling Powerup: the entry's effect, a little growth and a sound.
+#include "level/manager.h"
+#include "player/ball.h"
+#include "player/paddle.h"
+#include "player/walls.h"
+#include "powerups/powerup.h"
+#include "startup/globals.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kGrowth = 0.4;
+constexpr double kMaxWidth = 2.5;
+
+// Timers of the timed entries, in steps.
+constexpr double kFireballTime = 900;
+constexpr double kMagnetTime = 900;
+constexpr double kSlowmoTime = 1500;
+constexpr double kBoomerangTime = 1500;
+constexpr double kAssistTime = 2100;
+constexpr double kBiggerTime = 1500;
+constexpr double kReflectTime = 2100;
+constexpr int kGlueCharges = 4;
+constexpr int kBubbleCharges = 5;
+
+// Every plain ball sends out two ghosts from where it is; they launch a step later.
+void spawnGhostBalls(World& w) {
+    w.forEach<Ball>([&w](Ball& b) {
+        if (b.alpha != 1) return;
+        for (int i = 0; i < 2; ++i) {
+            Ball& ghost = w.create<Ball>(b.x, b.y, b.depth);
+            ghost.setHspeed(w.random().real(-1, 1));
+            ghost.timers[0] = 1;
+            ghost.alpha = 0.66;
+            ghost.setSprite("spr_ball_ghost");
+        }
+    });
+}
+
+void startSlowMotion(World& w) {
+    globals(w).slowmo = true;
+    if (Manager* m = w.first<Manager>()) m->timers[3] = kSlowmoTime;
+    playSound(w, "snd_slow_down");
+}
+
+void applyEntry(Paddle& p, int index) {
+    World& w = p.world();
+    switch (index) {
+    case 0: p.xScale += kGrowth; break; // Plus
+    case 1: spawnGhostBalls(w); break;
+    case 2: w.forEach<Glass>([](Glass& g) { g.visible = true; }); break; // Guard
+    case 3: p.powerupFireball = true, p.timers[2] = kFireballTime; break;
+    case 4: p.powerupMagnet = true, p.timers[3] = kMagnetTime; break;
+    case 5: startSlowMotion(w); break;
+    case 6: p.powerupGlue = kGlueCharges; break;
+    case 7: p.powerupBubble = kBubbleCharges; break;
+    case 8: // Boomerang; a ball already on its way back keeps its returning look
+        w.forEach<Ball>([](Ball& b) {
+            if (b.spriteIs("spr_ball_boomerang") || b.spriteIs("spr_ball_boomerang_return")) return;
+            b.setSprite("spr_ball_boomerang");
+            b.frameSpeed = 1;
+        });
+        p.powerupBoomerang = true;
+        p.timers[4] = kBoomerangTime;
+        break;
+    case 9: p.powerupAssist = true, p.timers[7] = kAssistTime; break;
+    case 10: // Bigger
+        w.forEach<Ball>([](Ball& b) {
+            b.xScale = 3;
+            b.yScale = 3;
+        });
+        p.powerupBigger = true;
+        p.timers[8] = kBiggerTime;
+        break;
+    case 11: p.powerupParry = true, p.timers[9] = kReflectTime; break; // Reflect
+    default: break;
+    }
+}
+
+void catchPowerup(Paddle& p, Powerup& pu) {
+    applyEntry(p, int(pu.frame));
+    p.xScale = std::min(p.xScale + kGrowth, kMaxWidth);
+    pu.remove();
+    playSound(p.world(), "snd_powerup");
+}
+} // namespace
+
+void Paddle::declarePickupCollisions(Collisions& c) {
+    c.entries.push_back({kindIdOf<Powerup>(), 0, [](Entity& self, Entity& other) {
+                             catchPowerup(static_cast<Paddle&>(self), static_cast<Powerup&>(other));
+                         }});
+}
