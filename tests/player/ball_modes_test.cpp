@@ -1,5 +1,6 @@
 #include "player_rig.h"
 
+#include "effects/cloud.h"
 #include "effects/debris.h"
 #include "effects/fading_ball.h"
 
@@ -153,4 +154,59 @@ TEST(PlayerBallModes, BiggerDrawsTheJumboSpriteButTheAfterImageStaysSmall) {
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->spriteIs("spr_ball"));
     EXPECT_DOUBLE_EQ(image->xScale, 1);
+}
+
+struct JumboCase {
+    const char* worn;
+    double alpha;
+    bool magnet;
+    const char* drawn;
+};
+
+class PlayerBallModesJumbo : public testing::TestWithParam<JumboCase> {};
+
+TEST_P(PlayerBallModesJumbo, BiggerSwapsEachLookForItsJumboSprite) {
+    PlayerRig f;
+    Paddle& p = f.paddle(48, 148);
+    p.powerupBigger = true;
+    p.powerupMagnet = GetParam().magnet;
+    p.timers[8] = p.timers[3] = 900;
+    f.ball(80, 10, 0, -1.25); // a plain ball elsewhere keeps a ghost a ghost
+    Ball& b = f.ball(20, 80, 0, -1.25);
+    b.setSprite(GetParam().worn);
+    b.alpha = GetParam().alpha;
+    f.rig.run(1);
+    const auto draws = spriteDraws(f.rig.renderer);
+    auto mine = std::find_if(draws.begin(), draws.end(), [&](const RecordedDraw& d) { return d.sprite.x == b.x; });
+    ASSERT_NE(mine, draws.end());
+    EXPECT_EQ(mine->spriteName, GetParam().drawn);
+    EXPECT_DOUBLE_EQ(mine->sprite.xScale, 1);
+    EXPECT_DOUBLE_EQ(mine->sprite.alpha, GetParam().alpha);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerBallModesLooks, PlayerBallModesJumbo,
+                         testing::Values(JumboCase{"spr_ball", 1, false, "spr_ball_jumbo"},
+                                         JumboCase{"spr_ball_ghost", 0.66, false, "spr_ball_jumbo_ghost"},
+                                         JumboCase{"spr_ball", 1, true, "spr_ball_jumbo_magnet"},
+                                         JumboCase{"spr_ball_boomerang", 1, false, "spr_ball_boomerang_jumbo"},
+                                         JumboCase{"spr_ball_boomerang_return", 0.66, false,
+                                                   "spr_ball_boomerang_return_jumbo"}));
+
+TEST(PlayerBallModes, AMagnetBallPuffsACloudBehindItOnItsTenStepBeat) {
+    PlayerRig f;
+    Paddle& p = f.paddle(48, 148);
+    Ball& b = f.ball(20, 100, 0, -1.25);
+    f.rig.run(30); // the first puff comes due without the magnet: nothing
+    EXPECT_EQ(f.w.count<Cloud>(), 0);
+    p.powerupMagnet = true;
+    p.timers[3] = 900;
+    f.rig.run(9);
+    EXPECT_EQ(f.w.count<Cloud>(), 0);
+    f.rig.run(1);
+    ASSERT_EQ(f.w.count<Cloud>(), 1);
+    const Cloud* c = f.w.first<Cloud>();
+    EXPECT_DOUBLE_EQ(c->depth, b.depth + 10);
+    EXPECT_DOUBLE_EQ(c->x, b.x);
+    f.rig.run(10);
+    EXPECT_EQ(f.w.count<Cloud>(), 2);
 }
