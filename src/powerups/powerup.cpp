@@ -31,9 +31,10 @@ void Powerup::onCreate() {
     }
     world().random().shuffle(pool); // every enabled entry equally likely
     frame = pool.front();
-    // A Guard is worth nothing while every Glass piece stands: draw again in its place.
+    // A Guard is worth nothing while every Glass piece stands: draw again in its place. When
+    // Guard is all the player has enabled, every draw would be a Guard again, so nothing drops.
     if (frame == kGuard && !someGlassHidden(world())) {
-        world().create<Powerup>(x, y, depth);
+        if (pool.size() > 1) world().create<Powerup>(x, y, depth);
         remove();
     }
 }

@@ -105,6 +105,11 @@ TEST(PowerupsDrops, AGuardFallsOnlyWhileSomeGlassIsBroken) {
     none.enableOnly({2, 5});
     for (int i = 0; i < 50; ++i) none.w.create<Powerup>(40, 30, Powerup::kDepth);
     EXPECT_EQ(none.frames().count(2), 0u);
+
+    DropRig guardOnly; // every draw would be a Guard again: nothing falls
+    guardOnly.enableOnly({2});
+    guardOnly.w.create<Powerup>(40, 30, Powerup::kDepth);
+    EXPECT_EQ(guardOnly.w.count<Powerup>(), 0);
 }
 
 TEST(PowerupsDrops, APowerupIsCaughtByThePaddleOrLostBelowTheRoom) {
