@@ -60,11 +60,11 @@ TEST(PowerupsPaddleHits, NarrowingHitsLoseAQuarterAndSpareAWidthJustUnderHalf) {
 
 TEST(PowerupsPaddleHits, TwoShotsInOneStepHurtOnceAndTheSecondFliesOn) {
     HitRig f;
-    Laser& a = shotAt<Laser>(f, 46, 144);
-    Laser& b = shotAt<Laser>(f, 50, 144);
+    const EntityId a = shotAt<Laser>(f, 46, 144).id(); // ids, not references: a removed shot is freed
+    const EntityId b = shotAt<Laser>(f, 50, 144).id();
     f.rig.run(1);
-    EXPECT_TRUE(a.removed());
-    EXPECT_FALSE(b.removed());
+    EXPECT_EQ(f.rig.world.find(a), nullptr);
+    EXPECT_NE(f.rig.world.find(b), nullptr);
     EXPECT_DOUBLE_EQ(f.p->xScale, 1.75);
     EXPECT_FALSE(f.p->canTakeDamage);
     EXPECT_DOUBLE_EQ(f.p->timers[0], 30);
@@ -74,12 +74,12 @@ TEST(PowerupsPaddleHits, TwoShotsInOneStepHurtOnceAndTheSecondFliesOn) {
 TEST(PowerupsPaddleHits, AShotLingeringThroughTheCooldownHurtsWhenItEnds) {
     HitRig f;
     touch(*f.p, shotAt<Laser>(f, 48, 148));
-    Laser& slow = shotAt<Laser>(f, 48, 147, 0.01); // stays on the Paddle for many steps
+    const EntityId slow = shotAt<Laser>(f, 48, 147, 0.01).id(); // stays on the Paddle for many steps
     f.rig.run(29);
-    EXPECT_FALSE(slow.removed());
+    EXPECT_NE(f.rig.world.find(slow), nullptr);
     EXPECT_DOUBLE_EQ(f.p->xScale, 1.75);
     f.rig.run(1); // the cooldown ends at this step's timers, before its collisions
-    EXPECT_TRUE(slow.removed());
+    EXPECT_EQ(f.rig.world.find(slow), nullptr);
     EXPECT_DOUBLE_EQ(f.p->xScale, 1.5);
 }
 

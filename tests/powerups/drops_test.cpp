@@ -119,9 +119,9 @@ TEST(PowerupsDrops, APowerupIsCaughtByThePaddleOrLostBelowTheRoom) {
         f.rig.pointer(48, 100);
         Paddle& p = f.w.create<Paddle>(caught ? 48 : 10, 148, 10);
         f.rig.pointer(p.x, 100);
-        Powerup& pu = f.w.create<Powerup>(48, 130, Powerup::kDepth);
+        const EntityId pu = f.w.create<Powerup>(48, 130, Powerup::kDepth).id();
         f.rig.run(100);
-        EXPECT_TRUE(pu.removed());
+        EXPECT_EQ(f.w.find(pu), nullptr);
         EXPECT_DOUBLE_EQ(p.xScale, caught ? 2.5 : 2);
         EXPECT_EQ(f.rig.allSounds.size(), caught ? 1u : 0u);
     }
