@@ -1,0 +1,140 @@
+// Seeded random input through the whole game, menus to late levels, on one data folder that
+// lives across runs: nothing may throw, and the saved files must still parse afterwards.
+#include "game/game.h"
+#include "platform/headless/headless.h"
+#include "platform/ini.h"
+#include "player/ball.h"
+#include "startup/globals.h"
+#include "startup/saved_state.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+
+namespace {
+namespace fs = std::filesystem;
+
+// Where the title, options, shop, pause and end screens keep their buttons (Quit left out;
+// Play, Resume and Play Again come up more often, so runs get going).
+constexpr std::pair<double, double> kMenuSpots[] = {
+    {48, 80}, {48, 80}, {48, 80}, {48, 131}, {48, 96}, {48, 112}, {84, 148}, {12, 10}, {26, 142}, {70, 142}, {48, 64}, {48, 64},
+    {12, 30}, {36, 30}, {60, 30}, {84, 30}, {12, 48}, {36, 48}, {60, 48}, {84, 48},
+    {12, 66}, {36, 66}, {60, 66}, {84, 66}, {48, 131}, {48, 145}, {48, 150},
+};
+
+class Soak {
+  public:
+    Soak(std::uint64_t seed, fs::path dir) : rng_(seed), dir_(std::move(dir)), seed_(seed) { restart(); }
+
+    // One step of random input. Late runs jump each new game to the last zones with every
+    // powerup on, so bosses, satellites, the strongest eyes and slow motion come up.
+    void step(bool late) {
+        if (rig_->world.ended()) restart(); // Quit was pressed: start the game again on the same saves
+        World& w = rig_->world;
+        ScriptedInput& in = rig_->input;
+        if (in.state.buttonHeld && chance(0.2)) in.release();
+        if (in.state.escapeHeld && chance(0.5)) in.key(Key::Escape, false);
+        if (in.state.backspaceHeld && chance(0.5)) in.key(Key::Backspace, false);
+        const double roll = real(0, 1);
+        if (roll < 0.03) {
+            const auto& [x, y] = kMenuSpots[rng_() % std::size(kMenuSpots)];
+            in.pointer(x + real(-3, 3), y + real(-2, 2));
+            in.press();
+        } else if (roll < 0.032) {
+            in.key(chance(0.5) ? Key::Escape : Key::Backspace, true);
+        } else if (roll < 0.045) {
+            in.pointer(real(-40, 136), real(-40, 200));
+        } else if (roll < 0.05) {
+            in.press();
+        } else if (w.roomName() == "game") {
+            followBall(w);
+        }
+        if (late && w.roomName() == "game") boost(w);
+        rig_->run(1);
+        rig_->allSounds.clear();
+    }
+
+  private:
+    void restart() {
+        rig_.reset();
+        rig_ = std::make_unique<HeadlessRig>(seed_++, dir_);
+        startGame(rig_->world);
+    }
+    double real(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+    bool chance(double p) { return real(0, 1) < p; }
+
+    // Every kind of powerup, dropped right over the paddle now and then.
+    void boost(World& w) {
+        Globals& g = globals(w);
+        if (g.score == -1) { // a run that has just begun
+            g.score = 23 + double(rng_() % 7);
+            g.struct_powerups.unlocked.fill(true);
+            g.struct_powerups.enabled.fill(true);
+        }
+        if (chance(0.005)) w.createByName("Powerup", rig_->input.state.pointerX, 130, 90);
+    }
+
+    // Mostly under a ball, so runs last long enough to see a few waves.
+    void followBall(World& w) {
+        double target = -1;
+        w.forEach<Ball>([&](Ball& b) {
+            if (target < 0) target = b.x;
+        });
+        if (target >= 0 && chance(0.9)) rig_->input.pointer(target + real(-6, 6), real(130, 158));
+    }
+
+    std::mt19937_64 rng_;
+    fs::path dir_;
+    std::uint64_t seed_;
+    std::unique_ptr<HeadlessRig> rig_;
+};
+
+// What is wrong with the saved files in a folder, or "" when both read back cleanly.
+std::string savedFilesProblem(const fs::path& dir) {
+    FolderStorage storage(dir);
+    if (const auto settings = storage.read(kSettingsFile)) {
+        bool clean = false;
+        const IniFile ini = IniFile::parse(*settings, &clean);
+        if (!clean) return "the settings file has unreadable lines";
+        for (const char* key : {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen", "currency", "highscore"})
+            if (!ini.real("Settings", key)) return std::string("the settings file has no number for ") + key;
+    }
+    if (const auto bytes = storage.read(kPowerupFile)) {
+        if (bytes->empty() || bytes->back() != '\0') return "the powerup file does not end in a zero byte";
+        const auto j = nlohmann::json::parse(bytes->substr(0, bytes->find('\0')), nullptr, false);
+        if (!j.is_object()) return "the powerup file is not a JSON object";
+        for (const char* member : {"unlocked", "enabled", "name", "description"})
+            if (!j.contains(member) || !j[member].is_array() || j[member].size() != 12)
+                return std::string("the powerup file has no twelve \"") + member + "\"";
+    }
+    return "";
+}
+
+struct TempDir {
+    TempDir() : path(fs::temp_directory_path() / ("eyebounce_soak_" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+TEST(GameSoak, RandomInputThroughMenusAndLateLevelsKeepsTheSavesReadable) {
+    TempDir dir;
+    for (std::uint64_t seed : {3u, 17u, 101u}) {
+        for (bool late : {false, true}) {
+            Soak soak(seed, dir.path);
+            ASSERT_NO_THROW(for (int i = 0; i < 3000; ++i) soak.step(late)) << "seed " << seed;
+            EXPECT_EQ(savedFilesProblem(dir.path), "") << "seed " << seed;
+        }
+    }
+}
+
+} // namespace
