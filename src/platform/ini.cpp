@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 std::string_view trim(std::string_view s) {
@@ -21,7 +22,11 @@ std::string formatReal(double value) {
 IniFile IniFile::parse(std::string_view text, bool* ok) {
     IniFile ini;
     bool clean = true;
-    Section* current = nullptr;
+    // Indexes of the sections and of each section's keys, so a long file parses in linear time.
+    std::unordered_map<std::string, std::size_t> sectionAt;
+    std::vector<std::unordered_map<std::string, std::size_t>> keyAt;
+    std::size_t current = 0;
+    bool inSection = false;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         auto nl = text.find('\n', pos);
@@ -35,27 +40,27 @@ IniFile IniFile::parse(std::string_view text, bool* ok) {
                 continue;
             }
             const std::string name(trim(line.substr(1, line.size() - 2)));
-            current = nullptr;
-            for (auto& s : ini.sections_)
-                if (s.name == name) current = &s;
-            if (!current) {
+            const auto [it, added] = sectionAt.try_emplace(name, ini.sections_.size());
+            if (added) {
                 ini.sections_.push_back(Section{name, {}});
-                current = &ini.sections_.back();
+                keyAt.emplace_back();
             }
+            current = it->second;
+            inSection = true;
             continue;
         }
         const auto eq = line.find('=');
-        if (eq == std::string_view::npos || !current) {
+        if (eq == std::string_view::npos || !inSection) {
             clean = false;
             continue;
         }
         const std::string key(trim(line.substr(0, eq)));
         std::string_view value = trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        bool replaced = false;
-        for (auto& [k, v] : current->entries)
-            if (k == key) v = std::string(value), replaced = true;
-        if (!replaced) current->entries.emplace_back(key, std::string(value));
+        auto& entries = ini.sections_[current].entries;
+        const auto [it, added] = keyAt[current].try_emplace(key, entries.size());
+        if (added) entries.emplace_back(key, std::string(value));
+        else entries[it->second].second = std::string(value); // a later line wins, in the first one's place
     }
     if (ok) *ok = clean;
     return ini;

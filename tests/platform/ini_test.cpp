@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 TEST(Ini, RealsReadBackExactly) {
     for (double v : {0.15, 0.1, 1.0 / 3, 1e-300, 123456789.125, -2.5, 0.0, 3.0, 0.8,
@@ -43,4 +44,26 @@ TEST(Ini, SerializeKeepsTheOrderAndOverwritesInPlace) {
     ini.setReal("Settings", "b", 0.5);
     ini.setReal("Extra", "z", 1);
     EXPECT_EQ(ini.serialize(), "[Settings]\nb=0.5\na=2\nc=3\n[Extra]\nz=1\n");
+}
+
+// A settings file swollen to hundreds of thousands of lines (keys and sections alike) must
+// still load at once rather than hang start-up; a repeated key or section keeps its first
+// place and takes the last value.
+TEST(Ini, AHugeFileParsesWholeAndRepeatsMerge) {
+    constexpr int kLines = 100000;
+    std::string text = "[Settings]\ncurrency=1\n";
+    for (int i = 0; i < kLines; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < kLines; ++i) text += "[s" + std::to_string(i) + "]\nv=" + std::to_string(i) + "\n";
+    text += "[Settings]\ncurrency=9\n[s7]\nv=70\n";
+    bool ok = false;
+    const IniFile ini = IniFile::parse(text, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ini.real("Settings", "currency"), 9);
+    EXPECT_EQ(ini.real("Settings", "k0"), 0);
+    EXPECT_EQ(ini.real("Settings", "k" + std::to_string(kLines - 1)), kLines - 1);
+    EXPECT_EQ(ini.real("s7", "v"), 70);
+    EXPECT_EQ(ini.real("s" + std::to_string(kLines - 1), "v"), kLines - 1);
+    const std::string out = ini.serialize();
+    EXPECT_EQ(out.rfind("[Settings]\ncurrency=9\nk0=0\n", 0), 0u);
+    EXPECT_EQ(out.find("[Settings]", 1), std::string::npos);
 }
