@@ -105,4 +105,11 @@ void removeUiElements(World& w, int keepId) {
     });
 }
 
-std::string wholeNumber(double v) { return std::to_string(std::llround(v)); }
+std::string wholeNumber(double v) {
+    // A hand-edited save can hold a count far past what a long long holds; write that one out
+    // in full rather than as the garbage llround gives for it.
+    if (std::isfinite(v) && std::fabs(v) < 9e18) return std::to_string(std::llround(v));
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
