@@ -116,6 +116,11 @@ void saveSettingsKeys(World& w, std::initializer_list<std::string_view> keys) {
     // Keep whatever else the file holds: read it, set these keys, write it all back.
     IniFile ini;
     if (const auto text = w.storage().read(kSettingsFile)) ini = IniFile::parse(*text);
+    else if (w.storage().exists(kSettingsFile)) {
+        // There but unreadable: writing now would put defaults over the player's currency.
+        w.log("Settings file " + std::string(kSettingsFile) + " could not be read; not saved");
+        return;
+    }
     const Globals& g = globals(w);
     for (std::string_view name : keys) {
         if (const SettingKey* k = findKey(name)) ini.setReal(kSection, k->name, g.*k->field);
@@ -162,6 +167,11 @@ void loadPowerups(World& w) {
 }
 
 void savePowerups(World& w) {
+    if (w.storage().exists(kPowerupFile) && !w.storage().read(kPowerupFile)) {
+        // The purchases in a file we cannot read are not ours to overwrite.
+        w.log("Powerup file " + std::string(kPowerupFile) + " could not be read; not saved");
+        return;
+    }
     const PowerupCatalogue& c = globals(w).struct_powerups;
     nlohmann::ordered_json j;
     j["unlocked"] = c.unlocked;

@@ -259,4 +259,22 @@ TEST(StartupSavedState, UnreadableFilesLeaveDefaults) {
     expectBuiltInCatalogue(globals(world));
 }
 
+// Saving over a file that is there but could not be read would replace the player's currency
+// and purchases with the defaults; both files stay as they were.
+TEST(StartupSavedState, UnreadableFilesAreNotOverwritten) {
+    GameRig rig;
+    ASSERT_TRUE(rig.storage.write(kSettingsFile, "[Settings]\ncurrency=77\n"));
+    ASSERT_TRUE(rig.storage.write(kPowerupFile, "player's purchases"));
+    UnreadableStorage storage(rig.dataDir);
+    World world(*rig.assets, Backends{&rig.renderer, &rig.audio, &rig.input, &rig.window, &storage});
+    world.setState(std::make_unique<Globals>());
+    loadSettings(world);
+    loadPowerups(world);
+    saveRoomEnd(world);
+    optionsSave(world);
+    EXPECT_EQ(fileText(rig, kSettingsFile), "[Settings]\ncurrency=77\n");
+    EXPECT_EQ(fileText(rig, kPowerupFile), "player's purchases");
+    EXPECT_EQ(world.stepLog().size(), 5u); // two unreadable loads, three refused saves
+}
+
 } // namespace
