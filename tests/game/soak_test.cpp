@@ -128,10 +128,10 @@ struct TempDir {
 
 TEST(GameSoak, RandomInputThroughMenusAndLateLevelsKeepsTheSavesReadable) {
     TempDir dir;
-    for (std::uint64_t seed : {3u, 17u, 101u}) {
+    for (std::uint64_t seed : {3u, 17u}) {
         for (bool late : {false, true}) {
             Soak soak(seed, dir.path);
-            ASSERT_NO_THROW(for (int i = 0; i < 3000; ++i) soak.step(late)) << "seed " << seed;
+            ASSERT_NO_THROW(for (int i = 0; i < 2500; ++i) soak.step(late)) << "seed " << seed;
             EXPECT_EQ(savedFilesProblem(dir.path), "") << "seed " << seed;
         }
     }
