@@ -37,6 +37,14 @@ void UiButton::onTimer(int n) {
     else if (n == 1) optionsSave(world());
 }
 
+// Leaving the room or closing the game must not drop a purchase or a setting whose delayed
+// save has not come yet: Init's room-end save already writes the lower currency.
+void UiButton::onRoomEnd() {
+    if (timers[1] < 0) return;
+    timers[1] = -1;
+    optionsSave(world());
+}
+
 void UiButton::onPointerPress() {
     if (!acceptInputs) return; // a page slide has closed the gate for this press
     switch (button_id) {

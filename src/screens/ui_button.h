@@ -56,6 +56,7 @@ class UiButton : public Entity {
     void onPointerLeave() override { frame = 0; }
     void onPointerPress() override;
     void onEndStep() override;
+    void onRoomEnd() override; // a save still waiting on timer 1 is written now
     void onDraw(Draw& d) override;
     void fields(Fields& f) override;
 

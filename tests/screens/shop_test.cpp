@@ -140,3 +140,22 @@ TEST(ShopScreen, CurrencyPastTheLongLongRangeShowsInFull) {
     for (auto [v, text] : {std::pair{2.5, "3"}, {-1e19, "-10000000000000000000"}, {9e17, "900000000000000000"}})
         EXPECT_EQ(wholeNumber(v), text) << v;
 }
+
+// The window closed a step after a purchase, before the delayed save: the room-end save
+// writes the lower currency, so the powerup file has to get the purchase too.
+TEST(ShopScreen, APurchaseIsSavedWhenTheGameEndsBeforeItsDelayedSave) {
+    ShopRig rig;
+    rig.g().currency = 50;
+    rig.select(5);
+    rig.run(1);
+    rig.clickButton(ButtonId::Buy);
+    rig.input.state.quitRequested = true;
+    rig.run(1);
+    ASSERT_TRUE(rig.world.ended());
+    EXPECT_EQ(rig.settingsOnDisk().real("Settings", "currency"), 0);
+    const std::string bytes = rig.storage.read(kPowerupFile).value_or("");
+    const auto j = nlohmann::json::parse(bytes.substr(0, bytes.find('\0')), nullptr, false);
+    ASSERT_TRUE(j.is_object()) << bytes;
+    EXPECT_TRUE(j["unlocked"][5].get<bool>());
+    EXPECT_TRUE(j["enabled"][5].get<bool>());
+}
