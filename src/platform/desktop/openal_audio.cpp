@@ -16,14 +16,14 @@ bool isSong(const std::string& file) { return file.size() >= 4 && file.compare(f
 
 // A WAV file as 16-bit samples in one or two channels, whatever it was stored as.
 unsigned decodeWav(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &len)) return 0;
-    int channels = std::min<int>(spec.channels, 2);
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &len)) return 0;
+    int channels = std::min<int>(wav.channels, 2);
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(channels),
-                                   spec.freq);
+    int needed = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, Uint8(channels),
+                                   wav.freq);
     if (needed < 0) {
         SDL_FreeWAV(data);
         return 0;
@@ -40,7 +40,7 @@ unsigned decodeWav(const std::string& path) {
     }
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(), bytes, spec.freq);
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(), bytes, wav.freq);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return 0;
