@@ -20,14 +20,16 @@ namespace {
 bool gSoftware = false;
 
 void drawBusyFrame(SdlRenderer& r, World& world, const Assets& a, int tick) {
-    static const char* kSprites[] = {"spr_ship", "spr_eye", "spr_ball", "spr_bumper", "spr_laser", "spr_debris"};
+    static const char* kSprites[] = {"spr_ship",   "spr_eye",   "spr_ball",
+                                     "spr_bumper", "spr_laser", "spr_debris"};
     r.beginFrame(96, 160);
     if (const Sprite* bg = a.sprite("spr_background0")) r.drawSprite({bg, 0, bg->originX, bg->originY});
     r.fillRect(0, 0, 96, 160, kBlack, 0.25);
     for (int i = 0; i < 40; ++i) {
         const Sprite* s = a.sprite(kSprites[i % 6]);
         if (!s) s = a.sprites().begin()->second.get();
-        SpriteDraw d{s, i + tick, 8.0 + (i * 13) % 80, 10.0 + (i * 29) % 140, i % 5 ? 1.0 : -1.0, 1, double(i * 9)};
+        SpriteDraw d{s, i + tick,     8.0 + (i * 13) % 80, 10.0 + (i * 29) % 140, i % 5 ? 1.0 : -1.0,
+                     1, double(i * 9)};
         d.flat = i % 7 == 0;
         d.blend = d.flat ? Color::hex(0xFF4040) : kWhite;
         if (i % 8 == 0) r.setBlendMode(BlendMode::Additive);
@@ -67,7 +69,10 @@ template <auto drawFrame> void BM_Frame(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_Frame<drawBusyFrame>)->Name("BusyFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame<drawEmptyFrame>)->Name("PresentOnly")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<drawEmptyFrame>)
+    ->Name("PresentOnly")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

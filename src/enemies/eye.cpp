@@ -52,17 +52,30 @@ void Eye::onCreate() {
 
 void Eye::onTimer(int n) {
     switch (n) {
-    case 0: deathCheck(); break;
-    case 1: fire(); break;
-    case 2: chooseKind(); break;
-    case 3: chargeSound(); break;
-    case 4: projectileDir = directionToPaddle(); break;
+    case 0:
+        deathCheck();
+        break;
+    case 1:
+        fire();
+        break;
+    case 2:
+        chooseKind();
+        break;
+    case 3:
+        chargeSound();
+        break;
+    case 4:
+        projectileDir = directionToPaddle();
+        break;
     case 5:
         frame = 1;
         frameSpeed = 0;
         break;
-    case 6: canTakeDamage = true; break;
-    default: break;
+    case 6:
+        canTakeDamage = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -104,8 +117,8 @@ void Eye::makeSatellites() {
 
 void Eye::deathCheck() {
     const int t = tier();
-    const bool survives = (timesHit < 2 && (t == 3 || t == 4)) || (timesHit < 5 && t == 5) ||
-                          spriteIs("spr_bumper_6");
+    const bool survives =
+        (timesHit < 2 && (t == 3 || t == 4)) || (timesHit < 5 && t == 5) || spriteIs("spr_bumper_6");
     if (survives) return; // the next strike on a ready eye arms the check again
 
     const nlohmann::json debris = {
@@ -159,10 +172,9 @@ void Eye::onDraw(Draw& d) {
 }
 
 void Eye::fields(Fields& f) {
-    f("weapontype", weapontype)("parent", parent)("mode", mode)("timesHit", timesHit)("canTakeDamage",
-                                                                                       canTakeDamage)(
-        "maxReloadTime", maxReloadTime)("mySnd", mySnd)("projectileDir", projectileDir)("alarmOffset",
-                                                                                        alarmOffset)(
-        "orbitParent", orbitParent)("orbitAngle", orbitAngle)("orbitAmount", orbitAmount)("orbitDist", orbitDist)(
+    f("weapontype", weapontype)("parent", parent)("mode", mode)("timesHit", timesHit)(
+        "canTakeDamage", canTakeDamage)("maxReloadTime", maxReloadTime)("mySnd", mySnd)(
+        "projectileDir", projectileDir)("alarmOffset", alarmOffset)("orbitParent", orbitParent)(
+        "orbitAngle", orbitAngle)("orbitAmount", orbitAmount)("orbitDist", orbitDist)(
         "curvePercent", curvePercent)("position", position);
 }

@@ -19,10 +19,14 @@ int eyeSlotCount(int shipType) { return shipType >= 0 && shipType < 4 ? kSlotCou
 
 EyeSlot eyeSlot(int shipType, int slot) {
     switch (shipType) {
-    case 1: return {8, slot == 0 ? 0.0 : -180.0};
-    case 2: return {6, kSquareOffsets[slot]};
-    case 3: return {9, slot * 45.0};
-    default: return {0, 0}; // the scout's one eye sits on its centre
+    case 1:
+        return {8, slot == 0 ? 0.0 : -180.0};
+    case 2:
+        return {6, kSquareOffsets[slot]};
+    case 3:
+        return {9, slot * 45.0};
+    default:
+        return {0, 0}; // the scout's one eye sits on its centre
     }
 }
 
@@ -43,7 +47,8 @@ void Ship::onCreate() {
 
 void Ship::onTimer(int n) {
     if (n == 0) makeEyes();
-    else if (n == 1) explode();
+    else if (n == 1)
+        explode();
 }
 
 void Ship::makeEyes() {
@@ -51,7 +56,8 @@ void Ship::makeEyes() {
     numChildren = eyeSlotCount(shipType);
     const Ref<Ship> self = ref<Ship>();
     for (int n = 0; n < numChildren; ++n)
-        child[std::size_t(n)] = world().create<Eye>(x, y, depth - 5, [&](Eye& e) { e.parent = self; }).ref<Eye>();
+        child[std::size_t(n)] =
+            world().create<Eye>(x, y, depth - 5, [&](Eye& e) { e.parent = self; }).ref<Eye>();
 }
 
 void Ship::onStep() {

@@ -11,7 +11,8 @@ void stopIfPlaying(World& w, SoundHandle h) {
 } // namespace
 
 void Jukebox::onCreate() {
-    const char* song = world().random().choose({"snd_song1", "snd_song2", "snd_song3", "snd_song4", "snd_song5"});
+    const char* song =
+        world().random().choose({"snd_song1", "snd_song2", "snd_song3", "snd_song4", "snd_song5"});
     songCurrent = world().audio().play(song, globals(world()).musicVolume, 1, true);
 }
 

@@ -103,6 +103,7 @@ void Manager::onDraw(Draw& d) {
 }
 
 void Manager::fields(Fields& f) {
-    f("backgroundFadeAlpha", backgroundFadeAlpha)("backgroundFadeMode", backgroundFadeMode)("forcepause", forcepause)(
-        "laserSndActive", laserSndActive)("playedLaserSndThisFrame", playedLaserSndThisFrame);
+    f("backgroundFadeAlpha", backgroundFadeAlpha)("backgroundFadeMode", backgroundFadeMode)(
+        "forcepause", forcepause)("laserSndActive", laserSndActive)("playedLaserSndThisFrame",
+                                                                    playedLaserSndThisFrame);
 }

@@ -61,11 +61,16 @@ const Wave& chooseWave(World& w, int score) {
 // The background a level's zone shows, or null where the level keeps the current one.
 const char* zoneBackground(int score) {
     switch (score) {
-    case 0: return "spr_background0";
-    case 5: return "spr_background1";
-    case 10: return "spr_background2";
-    case 15: return "spr_background3";
-    default: break;
+    case 0:
+        return "spr_background0";
+    case 5:
+        return "spr_background1";
+    case 10:
+        return "spr_background2";
+    case 15:
+        return "spr_background3";
+    default:
+        break;
     }
     if (score >= 20 && score <= 24) return "spr_background5";
     if (score >= 25) return "spr_background6";

@@ -34,7 +34,8 @@ double CurveChannel::evaluate(double position) const {
 }
 
 void buildSpriteMasks(Sprite& s) {
-    s.masks.assign(std::size_t(std::max(1, s.frames)), std::vector<std::uint8_t>(std::size_t(s.width * s.height), 0));
+    s.masks.assign(std::size_t(std::max(1, s.frames)),
+                   std::vector<std::uint8_t>(std::size_t(s.width * s.height), 0));
     int minX = s.width, minY = s.height, maxX = -1, maxY = -1;
     for (int f = 0; f < std::max(1, s.frames); ++f) {
         auto& m = s.masks[std::size_t(f)];
@@ -49,8 +50,10 @@ void buildSpriteMasks(Sprite& s) {
             }
     }
     if (!s.precise) s.localBox = Box{0, 0, double(s.width), double(s.height)};
-    else if (maxX < 0) s.localBox = Box{}; // nothing opaque: no area at all
-    else s.localBox = Box{double(minX), double(minY), double(maxX + 1), double(maxY + 1)};
+    else if (maxX < 0)
+        s.localBox = Box{}; // nothing opaque: no area at all
+    else
+        s.localBox = Box{double(minX), double(minY), double(maxX + 1), double(maxY + 1)};
 }
 
 Font deriveOutlinedFont(const Font& src, std::string name) {
@@ -151,40 +154,45 @@ template <class F> void forEachEntry(const fs::path& path, const char* what, F f
 }
 
 void loadSprites(Assets& a, const fs::path& dir) {
-    forEachEntry(dir / "sprites.json", "sprites", [&](const std::string& name, const json& v, const std::string& where) {
-        Sprite s;
-        s.name = name;
-        s.width = required<int>(v, "width", where);
-        s.height = required<int>(v, "height", where);
-        s.frames = field<int>(v, "frames", where, 1);
-        s.originX = field<double>(v, "originX", where, 0);
-        s.originY = field<double>(v, "originY", where, 0);
-        const std::string maskKind = field<std::string>(v, "mask", where, "precise");
-        if (maskKind != "precise" && maskKind != "box") throw AssetError(where + ": mask must be precise or box");
-        s.precise = maskKind == "precise";
-        if (s.width <= 0 || s.height <= 0 || s.frames <= 0) throw AssetError(where + ": bad size or frame count");
-        s.sheet = loadImage(dir, required<std::string>(v, "file", where), where);
-        if (s.sheet.width < s.width * s.frames || s.sheet.height < s.height)
-            throw AssetError(where + ": sheet smaller than its frames");
-        a.addSprite(std::move(s));
-    });
+    forEachEntry(dir / "sprites.json", "sprites",
+                 [&](const std::string& name, const json& v, const std::string& where) {
+                     Sprite s;
+                     s.name = name;
+                     s.width = required<int>(v, "width", where);
+                     s.height = required<int>(v, "height", where);
+                     s.frames = field<int>(v, "frames", where, 1);
+                     s.originX = field<double>(v, "originX", where, 0);
+                     s.originY = field<double>(v, "originY", where, 0);
+                     const std::string maskKind = field<std::string>(v, "mask", where, "precise");
+                     if (maskKind != "precise" && maskKind != "box")
+                         throw AssetError(where + ": mask must be precise or box");
+                     s.precise = maskKind == "precise";
+                     if (s.width <= 0 || s.height <= 0 || s.frames <= 0)
+                         throw AssetError(where + ": bad size or frame count");
+                     s.sheet = loadImage(dir, required<std::string>(v, "file", where), where);
+                     if (s.sheet.width < s.width * s.frames || s.sheet.height < s.height)
+                         throw AssetError(where + ": sheet smaller than its frames");
+                     a.addSprite(std::move(s));
+                 });
 }
 
 void loadFonts(Assets& a, const fs::path& dir) {
-    forEachEntry(dir / "fonts.json", "fonts", [&](const std::string& name, const json& v, const std::string& where) {
-        Font f;
-        f.name = name;
-        f.lineHeight = field<int>(v, "lineHeight", where, 8);
-        f.image = loadImage(dir, required<std::string>(v, "file", where), where);
-        const auto glyphs = required<std::vector<std::vector<int>>>(v, "glyphs", where);
-        if (glyphs.size() > 95) throw AssetError(where + ": more than 95 glyphs");
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const auto& g = glyphs[i];
-            if (g.size() != 7) throw AssetError(where + ": glyph " + std::to_string(i) + " needs 7 numbers");
-            f.glyphs[i] = Glyph{g[0], g[1], g[2], g[3], g[4], g[5], g[6]};
-        }
-        a.addFont(std::move(f));
-    });
+    forEachEntry(dir / "fonts.json", "fonts",
+                 [&](const std::string& name, const json& v, const std::string& where) {
+                     Font f;
+                     f.name = name;
+                     f.lineHeight = field<int>(v, "lineHeight", where, 8);
+                     f.image = loadImage(dir, required<std::string>(v, "file", where), where);
+                     const auto glyphs = required<std::vector<std::vector<int>>>(v, "glyphs", where);
+                     if (glyphs.size() > 95) throw AssetError(where + ": more than 95 glyphs");
+                     for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                         const auto& g = glyphs[i];
+                         if (g.size() != 7)
+                             throw AssetError(where + ": glyph " + std::to_string(i) + " needs 7 numbers");
+                         f.glyphs[i] = Glyph{g[0], g[1], g[2], g[3], g[4], g[5], g[6]};
+                     }
+                     a.addFont(std::move(f));
+                 });
 }
 
 void loadRooms(Assets& a, const fs::path& dir) {
@@ -198,7 +206,8 @@ void loadRooms(Assets& a, const fs::path& dir) {
     if (!fs::is_directory(roomDir)) return;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(roomDir))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "rooms.json") files.push_back(entry.path());
+        if (entry.path().extension() == ".json" && entry.path().filename() != "rooms.json")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& p : files) {
         auto j = readManifest(p);
@@ -222,9 +231,11 @@ std::unique_ptr<Assets> Assets::load(const std::string& dirName) {
     if (!fs::is_directory(dir)) throw AssetError("asset folder " + dirName + " does not exist");
     loadSprites(*a, dir);
 
-    forEachEntry(dir / "sounds.json", "sounds", [&](const std::string& name, const json& v, const std::string& where) {
-        a->sounds_[name] = SoundInfo{name, required<std::string>(v, "file", where), field<double>(v, "seconds", where, 0)};
-    });
+    forEachEntry(dir / "sounds.json", "sounds",
+                 [&](const std::string& name, const json& v, const std::string& where) {
+                     a->sounds_[name] = SoundInfo{name, required<std::string>(v, "file", where),
+                                                  field<double>(v, "seconds", where, 0)};
+                 });
 
     loadFonts(*a, dir);
 
@@ -235,7 +246,8 @@ std::unique_ptr<Assets> Assets::load(const std::string& dirName) {
             throw AssetError(where + ": expected {\"curves\": [...]}");
         for (const auto& c : (*j)["curves"]) {
             std::vector<CurveChannel> channels;
-            if (!c.contains("channels") || !c["channels"].is_object()) throw AssetError(where + ": a curve lacks channels");
+            if (!c.contains("channels") || !c["channels"].is_object())
+                throw AssetError(where + ": a curve lacks channels");
             for (auto& [cname, pts] : c["channels"].items()) {
                 CurveChannel ch;
                 ch.name = cname;
@@ -287,7 +299,8 @@ const RoomData* Assets::room(std::string_view name) const {
 const Font& Assets::addFont(Font font) {
     auto& slot = fonts_[font.name];
     if (slot) *slot = std::move(font);
-    else slot = std::make_unique<Font>(std::move(font));
+    else
+        slot = std::make_unique<Font>(std::move(font));
     return *slot;
 }
 
@@ -295,7 +308,8 @@ const Sprite& Assets::addSprite(Sprite sprite) {
     if (sprite.masks.empty()) buildSpriteMasks(sprite);
     auto& slot = sprites_[sprite.name];
     if (slot) *slot = std::move(sprite);
-    else slot = std::make_unique<Sprite>(std::move(sprite));
+    else
+        slot = std::make_unique<Sprite>(std::move(sprite));
     return *slot;
 }
 

@@ -36,8 +36,8 @@ struct Sprite {
     std::string name;
     int width = 0, height = 0, frames = 1;
     double originX = 0, originY = 0;
-    bool precise = true;      // precise: per-pixel alpha masks; otherwise the bounding box
-    Image sheet;              // frames side by side
+    bool precise = true; // precise: per-pixel alpha masks; otherwise the bounding box
+    Image sheet;         // frames side by side
     // Opaque pixels of each frame (alpha >= 128), width * height each, 1 = solid.
     std::vector<std::vector<std::uint8_t>> masks;
     // Bounding box of the mask in sprite-local pixels (union over frames), relative to the
@@ -55,9 +55,7 @@ struct Font {
     int lineHeight = 8;
     Image image;
     Glyph glyphs[95]; // codes 32..126
-    const Glyph* glyph(char c) const {
-        return (c >= 32 && c <= 126) ? &glyphs[c - 32] : nullptr;
-    }
+    const Glyph* glyph(char c) const { return (c >= 32 && c <= 126) ? &glyphs[c - 32] : nullptr; }
 };
 
 struct SoundInfo {

@@ -35,19 +35,35 @@ void Draw::sprite(std::string_view name, double frame, double x, double y, doubl
     sprite(s, frame, x, y, xScale, yScale, angle, blend, alpha);
 }
 
-void Draw::sprite(const Sprite* s, double frame, double x, double y, double xScale, double yScale, double angle,
-                  Color blend, double alpha) {
+void Draw::sprite(const Sprite* s, double frame, double x, double y, double xScale, double yScale,
+                  double angle, Color blend, double alpha) {
     if (!s || alpha < 0) return;
-    SpriteDraw d{s, wrapFrame(*s, frame), x - world_.viewX, y - world_.viewY, xScale, yScale, angle, blend,
-                 std::min(alpha, 1.0), false};
+    SpriteDraw d{s,
+                 wrapFrame(*s, frame),
+                 x - world_.viewX,
+                 y - world_.viewY,
+                 xScale,
+                 yScale,
+                 angle,
+                 blend,
+                 std::min(alpha, 1.0),
+                 false};
     world_.renderer().drawSprite(d);
 }
 
 void Draw::spriteFlat(const Sprite* s, double frame, double x, double y, double xScale, double yScale,
                       double angle, Color color, double alpha) {
     if (!s || alpha < 0) return;
-    SpriteDraw d{s, wrapFrame(*s, frame), x - world_.viewX, y - world_.viewY, xScale, yScale, angle, color,
-                 std::min(alpha, 1.0), true};
+    SpriteDraw d{s,
+                 wrapFrame(*s, frame),
+                 x - world_.viewX,
+                 y - world_.viewY,
+                 xScale,
+                 yScale,
+                 angle,
+                 color,
+                 std::min(alpha, 1.0),
+                 true};
     world_.renderer().drawSprite(d);
 }
 
@@ -84,8 +100,8 @@ void Draw::text(double x, double y, std::string_view str, const TextStyle& style
     for (const TextPiece& p : layout.pieces) {
         if (p.font) {
             const Glyph* g = p.font->glyph(p.ch);
-            world_.renderer().drawGlyph(*p.font, g->x, g->y, g->w, g->h, p.x - world_.viewX, p.y - world_.viewY,
-                                        p.scale, glyphColor, alpha);
+            world_.renderer().drawGlyph(*p.font, g->x, g->y, g->w, g->h, p.x - world_.viewX,
+                                        p.y - world_.viewY, p.scale, glyphColor, alpha);
         } else if (p.sprite) {
             sprite(p.sprite, 0, p.x + p.sprite->originX * p.scale, p.y + p.sprite->originY * p.scale, p.scale,
                    p.scale, 0, style.blend, alpha);

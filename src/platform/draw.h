@@ -16,8 +16,8 @@ class Draw {
     // The entity as the platform draws it: sprite at frame, position, scales, angle, blend, alpha.
     void self(const Entity& e);
     // A sprite by asset name or pointer. Alpha below 0 draws nothing.
-    void sprite(std::string_view name, double frame, double x, double y, double xScale = 1,
-                double yScale = 1, double angle = 0, Color blend = kWhite, double alpha = 1);
+    void sprite(std::string_view name, double frame, double x, double y, double xScale = 1, double yScale = 1,
+                double angle = 0, Color blend = kWhite, double alpha = 1);
     void sprite(const Sprite* s, double frame, double x, double y, double xScale = 1, double yScale = 1,
                 double angle = 0, Color blend = kWhite, double alpha = 1);
     // The sprite wholly in one flat colour (a tint silhouette).

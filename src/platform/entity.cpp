@@ -54,7 +54,9 @@ void Entity::setMask(std::string_view name) {
 }
 
 bool Entity::spriteIs(std::string_view name) const { return sprite && sprite->name == name; }
-std::string_view Entity::spriteName() const { return sprite ? std::string_view(sprite->name) : std::string_view(); }
+std::string_view Entity::spriteName() const {
+    return sprite ? std::string_view(sprite->name) : std::string_view();
+}
 
 Box Entity::bboxAt(double px, double py) const {
     const Sprite* m = mask ? mask : sprite;
@@ -81,7 +83,8 @@ Box Entity::bboxAt(double px, double py) const {
 
 void Entity::remove() {
     if (world_) world_->markRemoved(*this, true);
-    else removed_ = true;
+    else
+        removed_ = true;
 }
 
 void Entity::onDraw(Draw& d) { d.self(*this); }

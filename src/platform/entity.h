@@ -23,17 +23,17 @@ template <class T> KindId kindIdOf() {
     return id;
 }
 
-#define EB_KIND(Name)                                                                            \
-  public:                                                                                        \
-    static constexpr std::string_view kindName = #Name;                                          \
-                                                                                                 \
+#define EB_KIND(Name)                                                                                        \
+  public:                                                                                                    \
+    static constexpr std::string_view kindName = #Name;                                                      \
+                                                                                                             \
   private:
 
 // What a kind's collision handlers are for: a kind or a category, with the handler.
 class Collisions {
   public:
     struct Entry {
-        KindId kind = -1;                      // -1: use category
+        KindId kind = -1; // -1: use category
         unsigned category = 0;
         std::function<void(Entity& self, Entity& other)> handler;
     };

@@ -21,7 +21,8 @@ template <class T> struct adl_serializer<std::optional<T>> {
     static void to_json(json& j, const std::optional<T>& o) { j = o ? json(*o) : json(nullptr); }
     static void from_json(const json& j, std::optional<T>& o) {
         if (j.is_null()) o.reset();
-        else o = j.get<T>();
+        else
+            o = j.get<T>();
     }
 };
 } // namespace nlohmann

@@ -37,7 +37,8 @@ double pointDistance(double x1, double y1, double x2, double y2) { return std::h
 double angleDifference(double a, double b) {
     double d = std::fmod(a - b, 360.0);
     if (d <= -180) d += 360;
-    else if (d > 180) d -= 360;
+    else if (d > 180)
+        d -= 360;
     return d;
 }
 

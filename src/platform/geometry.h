@@ -25,8 +25,7 @@ struct Box {
     // No area: an entity without a sprite or mask, a fully transparent mask, a zero scale.
     bool empty() const { return !(left < right && top < bottom); }
     bool overlaps(const Box& o) const {
-        return !empty() && !o.empty() && left < o.right && o.left < right && top < o.bottom &&
-               o.top < bottom;
+        return !empty() && !o.empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
     }
     bool contains(double px, double py) const { return px >= left && px < right && py >= top && py < bottom; }
 };

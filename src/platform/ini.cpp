@@ -56,11 +56,13 @@ IniFile IniFile::parse(std::string_view text, bool* ok) {
         }
         const std::string key(trim(line.substr(0, eq)));
         std::string_view value = trim(line.substr(eq + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         auto& entries = ini.sections_[current].entries;
         const auto [it, added] = keyAt[current].try_emplace(key, entries.size());
         if (added) entries.emplace_back(key, std::string(value));
-        else entries[it->second].second = std::string(value); // a later line wins, in the first one's place
+        else
+            entries[it->second].second = std::string(value); // a later line wins, in the first one's place
     }
     if (ok) *ok = clean;
     return ini;

@@ -2,10 +2,10 @@
 // INI text files of sections and keys holding reals. Reals are written in the shortest
 // decimal form that reads back as the same double (0.15 is written "0.15").
 #include <map>
-#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IniFile {
   public:

@@ -34,8 +34,8 @@ class Renderer {
     virtual void setBlendMode(BlendMode mode) = 0;
     virtual void drawSprite(const SpriteDraw& d) = 0;
     // A glyph cut from a font image, top-left at (x, y), scaled.
-    virtual void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,
-                           double scale, Color color, double alpha) = 0;
+    virtual void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y, double scale,
+                           Color color, double alpha) = 0;
     virtual void fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) = 0;
     virtual void circleOutline(double x, double y, double r, Color c, double alpha) = 0;
     virtual void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) = 0;

@@ -11,11 +11,11 @@ class Random {
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
 
-    std::uint64_t next();                 // 64 raw bits
-    double unit();                        // uniform in [0, 1), 53 bits
-    double real(double a, double b);      // uniform in [a, b)
-    double below(double n);               // uniform in [0, n)
-    int integer(int a, int b);            // uniform in a..b, both ends included (unbiased)
+    std::uint64_t next();            // 64 raw bits
+    double unit();                   // uniform in [0, 1), 53 bits
+    double real(double a, double b); // uniform in [a, b)
+    double below(double n);          // uniform in [0, n)
+    int integer(int a, int b);       // uniform in a..b, both ends included (unbiased)
     template <class T> T choose(std::initializer_list<T> options) {
         return options.begin()[integer(0, int(options.size()) - 1)];
     }

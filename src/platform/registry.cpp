@@ -41,29 +41,49 @@ Color parseColor(const nlohmann::json& v) {
 bool applyBaseField(World& w, Entity& e, const std::string& key, const nlohmann::json& v) {
     auto num = [&] { return v.get<double>(); };
     if (key == "x") e.x = e.startX = e.prevX = num();
-    else if (key == "y") e.y = e.startY = e.prevY = num();
-    else if (key == "sprite") e.sprite = v.is_null() ? nullptr : w.assets().sprite(v.get<std::string>());
-    else if (key == "mask") e.mask = v.is_null() ? nullptr : w.assets().sprite(v.get<std::string>());
-    else if (key == "frame") e.frame = num();
-    else if (key == "frameSpeed") e.frameSpeed = num();
-    else if (key == "xScale") e.xScale = num();
-    else if (key == "yScale") e.yScale = num();
-    else if (key == "angle") e.angle = num();
-    else if (key == "alpha") e.alpha = num();
-    else if (key == "blend") e.blend = parseColor(v);
-    else if (key == "depth") e.depth = num();
-    else if (key == "visible") e.visible = v.get<bool>();
-    else if (key == "solid") e.solid = v.get<bool>();
-    else if (key == "persistent") e.persistent = v.get<bool>();
-    else if (key == "hspeed") e.setHspeed(num());
-    else if (key == "vspeed") e.setVspeed(num());
-    else if (key == "speed") e.setSpeed(num());
-    else if (key == "direction") e.setDirection(num());
-    else if (key == "gravity") e.gravity = num();
+    else if (key == "y")
+        e.y = e.startY = e.prevY = num();
+    else if (key == "sprite")
+        e.sprite = v.is_null() ? nullptr : w.assets().sprite(v.get<std::string>());
+    else if (key == "mask")
+        e.mask = v.is_null() ? nullptr : w.assets().sprite(v.get<std::string>());
+    else if (key == "frame")
+        e.frame = num();
+    else if (key == "frameSpeed")
+        e.frameSpeed = num();
+    else if (key == "xScale")
+        e.xScale = num();
+    else if (key == "yScale")
+        e.yScale = num();
+    else if (key == "angle")
+        e.angle = num();
+    else if (key == "alpha")
+        e.alpha = num();
+    else if (key == "blend")
+        e.blend = parseColor(v);
+    else if (key == "depth")
+        e.depth = num();
+    else if (key == "visible")
+        e.visible = v.get<bool>();
+    else if (key == "solid")
+        e.solid = v.get<bool>();
+    else if (key == "persistent")
+        e.persistent = v.get<bool>();
+    else if (key == "hspeed")
+        e.setHspeed(num());
+    else if (key == "vspeed")
+        e.setVspeed(num());
+    else if (key == "speed")
+        e.setSpeed(num());
+    else if (key == "direction")
+        e.setDirection(num());
+    else if (key == "gravity")
+        e.gravity = num();
     else if (key == "timers") {
         const auto t = v.get<std::vector<double>>();
         for (std::size_t i = 0; i < t.size() && i < e.timers.size(); ++i) e.timers[i] = t[i];
-    } else return false;
+    } else
+        return false;
     if ((key == "sprite" || key == "mask") && !v.is_null() && !w.assets().sprite(v.get<std::string>()))
         w.log("Unknown sprite " + v.get<std::string>());
     return true;

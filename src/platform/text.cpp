@@ -72,7 +72,8 @@ std::vector<std::vector<Token>> wrap(std::vector<Token> tokens, double wrapWidth
 
 } // namespace
 
-TextLayout layoutText(const Assets& assets, std::string_view text, const TextStyle& style, double x, double y) {
+TextLayout layoutText(const Assets& assets, std::string_view text, const TextStyle& style, double x,
+                      double y) {
     TextLayout out;
     const Font* font = assets.font(style.font);
     if (!font) return out;
@@ -80,8 +81,9 @@ TextLayout layoutText(const Assets& assets, std::string_view text, const TextSty
     std::size_t start = 0;
     while (true) {
         const auto nl = text.find('\n', start);
-        auto part = wrap(tokenize(assets, *font, text.substr(start, nl == std::string_view::npos ? nl : nl - start)),
-                         style.wrapWidth);
+        auto part =
+            wrap(tokenize(assets, *font, text.substr(start, nl == std::string_view::npos ? nl : nl - start)),
+                 style.wrapWidth);
         for (auto& l : part) lines.push_back(std::move(l));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
@@ -92,12 +94,14 @@ TextLayout layoutText(const Assets& assets, std::string_view text, const TextSty
     out.height = double(lines.size()) * lh * s;
     double top = y;
     if (style.valign == VAlign::Middle) top = y - out.height / 2;
-    else if (style.valign == VAlign::Bottom) top = y - out.height;
+    else if (style.valign == VAlign::Bottom)
+        top = y - out.height;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const double w = out.lineWidths[li] * s;
         double pen = x;
         if (style.halign == HAlign::Center) pen = x - w / 2;
-        else if (style.halign == HAlign::Right) pen = x - w;
+        else if (style.halign == HAlign::Right)
+            pen = x - w;
         const double lineTop = top + double(li) * lh * s;
         for (const Token& t : lines[li]) {
             if (t.sprite) {
@@ -107,7 +111,8 @@ TextLayout layoutText(const Assets& assets, std::string_view text, const TextSty
             } else {
                 const Glyph& g = *font->glyph(t.ch);
                 if (g.w > 0 && g.h > 0)
-                    out.pieces.push_back(TextPiece{font, t.ch, nullptr, pen + g.xOffset * s, lineTop + g.yOffset * s, s});
+                    out.pieces.push_back(
+                        TextPiece{font, t.ch, nullptr, pen + g.xOffset * s, lineTop + g.yOffset * s, s});
             }
             pen += t.advance * s;
         }

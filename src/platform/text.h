@@ -14,21 +14,21 @@ struct Sprite;
 
 struct TextStyle {
     std::string font = "fnt_teeny";
-    Color color = kWhite;      // starting colour of the glyphs
+    Color color = kWhite; // starting colour of the glyphs
     HAlign halign = HAlign::Left;
     VAlign valign = VAlign::Top;
     double scale = 1;
-    double wrapWidth = -1;     // in unscaled pixels; -1: no wrapping
-    Color blend = kWhite;      // multiplied over the colour (sprites included)
+    double wrapWidth = -1; // in unscaled pixels; -1: no wrapping
+    Color blend = kWhite;  // multiplied over the colour (sprites included)
     double alpha = 1;
 };
 
 // One placed piece of a laid-out text: a glyph or an inline sprite, in room pixels.
 struct TextPiece {
-    const Font* font = nullptr;      // set for a glyph
+    const Font* font = nullptr; // set for a glyph
     char ch = 0;
-    const Sprite* sprite = nullptr;  // set for an inline sprite (frame 0)
-    double x = 0, y = 0;             // top-left corner, scaled
+    const Sprite* sprite = nullptr; // set for an inline sprite (frame 0)
+    double x = 0, y = 0;            // top-left corner, scaled
     double scale = 1;
 };
 

@@ -68,7 +68,8 @@ Entity* World::createByName(std::string_view kind, double x, double y, double de
     finishCreate(e);
     if (!snippet.empty()) {
         if (const Snippet* code = findSnippet(snippet)) (*code)(e);
-        else log("Unknown snippet " + std::string(snippet));
+        else
+            log("Unknown snippet " + std::string(snippet));
     }
     return &e;
 }
@@ -101,7 +102,8 @@ int World::countKind(KindId kind) const {
 }
 
 int World::countNamed(std::string_view kindName) const {
-    if (const KindRegistry::Info* info = KindRegistry::instance().byName(kindName)) return countKind(info->id);
+    if (const KindRegistry::Info* info = KindRegistry::instance().byName(kindName))
+        return countKind(info->id);
     // A kind made with create<T> but never registered by name is still counted.
     for (const auto& list : byKind_)
         if (!list.empty() && list.front()->kindName_ == kindName) return countKind(list.front()->kind_);
@@ -144,7 +146,8 @@ void World::reclaim() {
     if (!anyRemoved_) return;
     anyRemoved_ = false;
     for (auto& list : byKind_)
-        list.erase(std::remove_if(list.begin(), list.end(), [](Entity* e) { return e->removed_; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [](Entity* e) { return e->removed_; }),
+                   list.end());
     for (const auto& e : entities_)
         if (e->removed_) byId_.erase(e->id_);
     entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
@@ -218,7 +221,8 @@ void World::runInput() {
         if (inside == e.pointerInside_) continue;
         e.pointerInside_ = inside;
         if (inside) e.onPointerEnter();
-        else e.onPointerLeave();
+        else
+            e.onPointerLeave();
     }
     if (!input_.pressed) return;
     for (std::size_t i = 0; i < n; ++i) {
@@ -261,7 +265,8 @@ void World::runLeaveRoom() {
         const Box b = e.bbox();
         bool outside;
         if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
-        else outside = b.right <= 0 || b.left >= w || b.bottom <= 0 || b.top >= h;
+        else
+            outside = b.right <= 0 || b.left >= w || b.bottom <= 0 || b.top >= h;
         if (outside) e.onLeaveRoom();
     });
 }

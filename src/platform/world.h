@@ -77,7 +77,8 @@ template <class T> bool registerKind() {
 using Snippet = std::function<void(Entity&)>;
 bool registerSnippet(std::string name, Snippet snippet);
 const Snippet* findSnippet(std::string_view name); // null when none has that name
-#define EB_REGISTER_SNIPPET(name, fn) [[maybe_unused]] static const bool eb_snippet_##name = registerSnippet(#name, fn)
+#define EB_REGISTER_SNIPPET(name, fn)                                                                        \
+    [[maybe_unused]] static const bool eb_snippet_##name = registerSnippet(#name, fn)
 
 class World {
   public:
@@ -182,8 +183,8 @@ class World {
     void bounce(Entity& e);
 
     // ---- rooms ----
-    void startFirstRoom();                 // the first room of the room order
-    void gotoRoom(std::string_view name);  // after this step
+    void startFirstRoom();                // the first room of the room order
+    void gotoRoom(std::string_view name); // after this step
     void gotoNextRoom();
     void restartRoom();
     const std::string& roomName() const { return room_.name; }
@@ -220,8 +221,8 @@ class World {
     void markRemoved(Entity& e, bool runDestroy);
 
   private:
-    void adopt(std::unique_ptr<Entity> e, KindId kind, std::string_view name, unsigned categories,
-               double x, double y, double depth);
+    void adopt(std::unique_ptr<Entity> e, KindId kind, std::string_view name, unsigned categories, double x,
+               double y, double depth);
     void finishCreate(Entity& e);
     std::vector<Entity*> snapshotKind(KindId kind) const;
     std::vector<Entity*> snapshotCategory(unsigned category) const;
@@ -236,7 +237,8 @@ class World {
     void discardRoomEntities();
     void reclaim();
     void applyOverrides(Entity& e, const nlohmann::json& overrides);
-    bool freeOfSolids(const Entity& e, double px, double py, const std::vector<Entity*>& solids) const;  // solids: cached boxes
+    bool freeOfSolids(const Entity& e, double px, double py,
+                      const std::vector<Entity*>& solids) const; // solids: cached boxes
 
     // Calls f on each live, unsuspended entity as the list stood when the call began (one
     // created meanwhile joins from the next phase).
@@ -266,8 +268,8 @@ class World {
     // By KindId, creation order. A deque, so that a kind first made inside a collision
     // handler grows the table without moving the list that handler's phase is walking.
     std::deque<std::vector<Entity*>> byKind_;
-    std::deque<Collisions> collisionTables_;     // by KindId
-    std::vector<bool> declared_;                 // by KindId: declareCollisions has run
+    std::deque<Collisions> collisionTables_; // by KindId
+    std::vector<bool> declared_;             // by KindId: declareCollisions has run
     bool anyRemoved_ = false;
     // Bounding boxes cached for the collision phase, measured again when what they depend
     // on has changed.
@@ -278,14 +280,14 @@ class World {
     // against the boxes and rebuilt if any has changed.
     std::uint64_t handlersRun_ = 0;
     struct Grid {
-        std::uint64_t checkedAt = UINT64_MAX; // handlersRun_ when last built or checked
+        std::uint64_t checkedAt = UINT64_MAX;          // handlersRun_ when last built or checked
         std::vector<std::vector<std::uint32_t>> cells; // indices into the source list
         std::vector<Box> boxes;                        // as built, by source index
         std::vector<bool> present;
     };
     bool gridStillValid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
-    std::vector<Grid> kindGrids_;                     // by KindId
-    std::vector<Grid> categoryGrids_;                 // by category bit
+    std::vector<Grid> kindGrids_;     // by KindId
+    std::vector<Grid> categoryGrids_; // by category bit
     std::vector<std::uint32_t> candidates_;
     std::vector<std::size_t> kindCountsAtStart_; // partners are the entities as they stood
     int gridCols_ = 0, gridRows_ = 0;

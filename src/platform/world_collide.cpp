@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -37,7 +37,9 @@ int frameIndex(const Entity& e, const Sprite& m) {
 
 // Whether the local point is solid: precise masks by pixel, box masks by their box.
 bool solidLocal(const Sprite& m, int frame, double lx, double ly) {
-    if (!m.precise) return lx >= m.localBox.left && lx < m.localBox.right && ly >= m.localBox.top && ly < m.localBox.bottom;
+    if (!m.precise)
+        return lx >= m.localBox.left && lx < m.localBox.right && ly >= m.localBox.top &&
+               ly < m.localBox.bottom;
     return m.solidAt(frame, int(std::floor(lx)), int(std::floor(ly)));
 }
 
@@ -69,7 +71,8 @@ bool segmentCrossesBox(double x1, double y1, double x2, double y2, const Box& b)
         }
         const double t = q[i] / p[i];
         if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     return true;
@@ -115,8 +118,8 @@ bool World::overlapsAt(const Entity& a, double ax, double ay, const Entity& b) c
 
 const Box& World::cachedBox(Entity& e) const {
     const Sprite* m = maskOf(e);
-    if (!e.boxValid_ || e.boxX_ != e.x || e.boxY_ != e.y || e.boxXScale_ != e.xScale || e.boxYScale_ != e.yScale ||
-        e.boxAngle_ != e.angle || e.boxMask_ != m) {
+    if (!e.boxValid_ || e.boxX_ != e.x || e.boxY_ != e.y || e.boxXScale_ != e.xScale ||
+        e.boxYScale_ != e.yScale || e.boxAngle_ != e.angle || e.boxMask_ != m) {
         e.box_ = e.bbox();
         e.boxValid_ = true;
         e.boxX_ = e.x, e.boxY_ = e.y, e.boxXScale_ = e.xScale, e.boxYScale_ = e.yScale, e.boxAngle_ = e.angle;
@@ -235,7 +238,8 @@ void World::bounce(Entity& e) {
         if (o.get() == &e || !o->solid || !active(*o) || !maskOf(*o)) continue;
         solids.push_back(o.get());
         const Box& ob = cachedBox(*o);
-        if (box.overlaps(ob) && shapesOverlap(e, *maskOf(e), e.x, e.y, box, *o, *maskOf(*o), ob)) touched.push_back(o.get());
+        if (box.overlaps(ob) && shapesOverlap(e, *maskOf(e), e.x, e.y, box, *o, *maskOf(*o), ob))
+            touched.push_back(o.get());
     }
     if (touched.empty()) return;
     double h = e.hspeed_, v = e.vspeed_;
@@ -310,7 +314,8 @@ void World::buildGrid(Grid& g, const std::vector<Entity*>& source, std::size_t c
         int c0, c1, r0, r1;
         cellRange(b, c0, c1, r0, r1);
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) g.cells[std::size_t(r * gridCols_ + c)].push_back(std::uint32_t(i));
+            for (int c = c0; c <= c1; ++c)
+                g.cells[std::size_t(r * gridCols_ + c)].push_back(std::uint32_t(i));
     }
 }
 
@@ -324,7 +329,8 @@ bool World::gridStillValid(Grid& g, const std::vector<Entity*>& source, std::siz
         if (!present) continue;
         const Box& b = cachedBox(e);
         const Box& was = g.boxes[i];
-        if (b.left != was.left || b.right != was.right || b.top != was.top || b.bottom != was.bottom) return false;
+        if (b.left != was.left || b.right != was.right || b.top != was.top || b.bottom != was.bottom)
+            return false;
     }
     g.checkedAt = handlersRun_;
     return true;
@@ -346,8 +352,8 @@ void World::gatherCandidates(Grid& g, const Box& box, std::uint32_t after, std::
 // Runs one table entry of `self` against the touching entities of `source` in creation
 // order. After a handler (which may move anything) the candidates are gathered afresh, going
 // on after the partner just handled.
-void World::collideWith(Entity& self, std::size_t table, std::size_t entry, const std::vector<Entity*>& source,
-                        std::size_t count, Grid& grid) {
+void World::collideWith(Entity& self, std::size_t table, std::size_t entry,
+                        const std::vector<Entity*>& source, std::size_t count, Grid& grid) {
     std::uint32_t after = UINT32_MAX;
     while (active(self)) {
         if (!gridStillValid(grid, source, count)) buildGrid(grid, source, count);

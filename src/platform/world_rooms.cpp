@@ -73,7 +73,8 @@ void World::loadRoom(const RoomData& room) {
         layers_.push_back(std::move(layer));
     }
     viewX = viewY = 0;
-    for (const Placement& p : room.placements) createByName(p.kind, p.x, p.y, p.depth, p.overrides, p.snippet);
+    for (const Placement& p : room.placements)
+        createByName(p.kind, p.x, p.y, p.depth, p.overrides, p.snippet);
 }
 
 Layer* World::layer(std::string_view name) {

@@ -34,15 +34,22 @@ void Ball::onCreate() {
 
 void Ball::onTimer(int n) {
     switch (n) {
-    case 0: setVspeed(-statVelocity); break;
+    case 0:
+        setVspeed(-statVelocity);
+        break;
     case 1:
         // Another ball may have come into play meanwhile; then the run goes on.
         if (world().count<Ball>() <= 1) world().createByName("GameOver", 0, 0, 50);
         remove();
         break;
-    case 2: magnetPuff(); break;
-    case 3: afterImage(); break;
-    default: break;
+    case 2:
+        magnetPuff();
+        break;
+    case 3:
+        afterImage();
+        break;
+    default:
+        break;
     }
 }
 
@@ -70,7 +77,8 @@ void Ball::onStep() {
 
 void Ball::nudge() {
     // A ball moving exactly sideways would never come down again.
-    if (vspeed() == 0 && !held() && launched()) setVspeed(vspeed() + world().random().choose({-1.0, -0.5, 0.5, 1.0}));
+    if (vspeed() == 0 && !held() && launched())
+        setVspeed(vspeed() + world().random().choose({-1.0, -0.5, 0.5, 1.0}));
 }
 
 void Ball::ghostLook() {
@@ -81,7 +89,8 @@ void Ball::ghostLook() {
         });
         // The last plain ball is gone: this ghost carries the run on.
         if (plain == 0) alpha = 1;
-        else if (spriteIs("spr_ball")) setSprite("spr_ball_ghost");
+        else if (spriteIs("spr_ball"))
+            setSprite("spr_ball_ghost");
     } else if (spriteIs("spr_ball_ghost")) {
         setSprite("spr_ball");
     }
@@ -153,7 +162,8 @@ void Ball::touchPaddle(Paddle& p) {
     if (p.powerupBoomerang) setSprite("spr_ball_boomerang");
     if (held()) return; // a held ball is re-aimed silently
     if (p.powerupGlue > 0) glueCatch(p);
-    else playSoundAtPitch(world(), "snd_paddle", bouncePitch(0.9, 1.1));
+    else
+        playSoundAtPitch(world(), "snd_paddle", bouncePitch(0.9, 1.1));
 }
 
 void Ball::touchBumper(Entity& eye) { strikeEye(*this, eye); }
@@ -173,7 +183,8 @@ void Ball::onDraw(Draw& d) {
     const Paddle* p = paddle();
     if (p && p->powerupFireball) drawFireUnderlay(d);
     if (p && p->powerupBigger) d.sprite(jumboSprite(), frame, x, y, 1, 1, 0, kWhite, alpha);
-    else d.self(*this);
+    else
+        d.self(*this);
 }
 
 void Ball::declareCollisions(Collisions& c) {

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr double kMagnetTurn = 5;        // degrees per step at most
-constexpr double kMagnetFreeZone = 32;   // falling balls this near the top are left alone
+constexpr double kMagnetTurn = 5;      // degrees per step at most
+constexpr double kMagnetFreeZone = 32; // falling balls this near the top are left alone
 constexpr double kMagnetAnimateTime = 180;
 constexpr double kFireParticleDepth = 90;
 

@@ -11,9 +11,9 @@
 EB_REGISTER_KIND(Paddle);
 
 namespace {
-constexpr double kSteerLimit = 6;        // px per step
-constexpr double kParryFlashTime = 180;  // the last steps of Reflect flash the parry look
-constexpr double kDazeBlinkTime = 120;   // the last steps of a daze blink
+constexpr double kSteerLimit = 6;       // px per step
+constexpr double kParryFlashTime = 180; // the last steps of Reflect flash the parry look
+constexpr double kDazeBlinkTime = 120;  // the last steps of a daze blink
 constexpr double kBubbleOffsetY = 3;
 constexpr Color kSlowTint = Color::hex(0x379FD3);
 constexpr Color kDazeTint = Color::hex(0xBD60FF);
@@ -44,15 +44,29 @@ void Paddle::onCreate() {
 
 void Paddle::onTimer(int n) {
     switch (n) {
-    case 0: canTakeDamage = true; break;
-    case 1: slowed = false; break;
-    case 5: dazed = false; break;
+    case 0:
+        canTakeDamage = true;
+        break;
+    case 1:
+        slowed = false;
+        break;
+    case 5:
+        dazed = false;
+        break;
     case 6:
         toggleBlink = !toggleBlink;
         timers[6] = 3;
         break;
-    case 2: case 3: case 4: case 7: case 8: case 9: expirePowerup(n); break;
-    default: break;
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 9:
+        expirePowerup(n);
+        break;
+    default:
+        break;
     }
 }
 
@@ -167,7 +181,8 @@ void applyPaddleAngleRule(Entity& mover, const Paddle& paddle, double s) {
     mover.setVspeed(-s);
     double h = 0;
     if (mover.x <= px) h = sideTilt(mover.x, edges.left, px - 2, -2 * s, 0);
-    else h = sideTilt(mover.x, px + 2, edges.right, 0, 2 * s);
+    else
+        h = sideTilt(mover.x, px + 2, edges.right, 0, 2 * s);
     if (std::abs(mover.x - px) < 2) h = 0;
     mover.setHspeed(h);
     mover.setSpeed(std::clamp(mover.speed(), -s, s));

@@ -4,7 +4,9 @@
 
 void Paddle::expirePowerup(int timer) {
     switch (timer) {
-    case 2: powerupFireball = false; break;
+    case 2:
+        powerupFireball = false;
+        break;
     case 3:
         powerupMagnet = false;
         world().forEach<Ball>([](Ball& b) {
@@ -22,7 +24,9 @@ void Paddle::expirePowerup(int timer) {
             b.frameSpeed = 0;
         });
         break;
-    case 7: powerupAssist = false; break;
+    case 7:
+        powerupAssist = false;
+        break;
     case 8:
         powerupBigger = false;
         world().forEach<Ball>([](Ball& b) {
@@ -30,7 +34,10 @@ void Paddle::expirePowerup(int timer) {
             b.yScale = 1;
         });
         break;
-    case 9: powerupParry = false; break;
-    default: break;
+    case 9:
+        powerupParry = false;
+        break;
+    default:
+        break;
     }
 }

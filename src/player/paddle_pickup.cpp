@@ -46,14 +46,30 @@ void startSlowMotion(World& w) {
 void applyEntry(Paddle& p, int index) {
     World& w = p.world();
     switch (index) {
-    case 0: p.xScale += kGrowth; break; // Plus
-    case 1: spawnGhostBalls(w); break;
-    case 2: w.forEach<Glass>([](Glass& g) { g.visible = true; }); break; // Guard
-    case 3: p.powerupFireball = true, p.timers[2] = kFireballTime; break;
-    case 4: p.powerupMagnet = true, p.timers[3] = kMagnetTime; break;
-    case 5: startSlowMotion(w); break;
-    case 6: p.powerupGlue = kGlueCharges; break;
-    case 7: p.powerupBubble = kBubbleCharges; break;
+    case 0:
+        p.xScale += kGrowth;
+        break; // Plus
+    case 1:
+        spawnGhostBalls(w);
+        break;
+    case 2:
+        w.forEach<Glass>([](Glass& g) { g.visible = true; });
+        break; // Guard
+    case 3:
+        p.powerupFireball = true, p.timers[2] = kFireballTime;
+        break;
+    case 4:
+        p.powerupMagnet = true, p.timers[3] = kMagnetTime;
+        break;
+    case 5:
+        startSlowMotion(w);
+        break;
+    case 6:
+        p.powerupGlue = kGlueCharges;
+        break;
+    case 7:
+        p.powerupBubble = kBubbleCharges;
+        break;
     case 8: // Boomerang; a ball already on its way back keeps its returning look
         w.forEach<Ball>([](Ball& b) {
             if (b.spriteIs("spr_ball_boomerang") || b.spriteIs("spr_ball_boomerang_return")) return;
@@ -63,7 +79,9 @@ void applyEntry(Paddle& p, int index) {
         p.powerupBoomerang = true;
         p.timers[4] = kBoomerangTime;
         break;
-    case 9: p.powerupAssist = true, p.timers[7] = kAssistTime; break;
+    case 9:
+        p.powerupAssist = true, p.timers[7] = kAssistTime;
+        break;
     case 10: // Bigger
         w.forEach<Ball>([](Ball& b) {
             b.xScale = 3;
@@ -72,8 +90,11 @@ void applyEntry(Paddle& p, int index) {
         p.powerupBigger = true;
         p.timers[8] = kBiggerTime;
         break;
-    case 11: p.powerupParry = true, p.timers[9] = kReflectTime; break; // Reflect
-    default: break;
+    case 11:
+        p.powerupParry = true, p.timers[9] = kReflectTime;
+        break; // Reflect
+    default:
+        break;
     }
 }
 

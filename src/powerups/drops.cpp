@@ -8,5 +8,6 @@ void runDropRule(World& w, double x, double y) {
     const int roll = w.random().integer(0, 100);
     Globals& g = globals(w);
     if (roll <= 35 || g.sinceLastPowerup > 4) w.create<Powerup>(x, y, Powerup::kDepth);
-    else g.sinceLastPowerup += 1;
+    else
+        g.sinceLastPowerup += 1;
 }

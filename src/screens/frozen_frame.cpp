@@ -6,7 +6,8 @@
 ImageId takeFrozenFrame(World& w) { return w.renderer().captureLastFrame(); }
 
 void drawFrozenFrame(World& w, Draw& d, ImageId& image) {
-    if (!w.renderer().imageExists(image)) image = w.renderer().makeEmptyImage(w.surfaceWidth(), w.surfaceHeight());
+    if (!w.renderer().imageExists(image))
+        image = w.renderer().makeEmptyImage(w.surfaceWidth(), w.surfaceHeight());
     d.image(image, 0, 0, w.roomWidth(), w.roomHeight());
 }
 

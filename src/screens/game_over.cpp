@@ -10,7 +10,7 @@ EB_REGISTER_KIND(GameOver);
 
 namespace {
 struct ZoneBonus {
-    double level;          // the run reached at least this level
+    double level; // the run reached at least this level
     double amount;
     double Globals::*beat; // paid once for the life of the saved state
     bool GameOver::*just;  // paid in this run
@@ -149,14 +149,16 @@ void GameOver::onDraw(Draw& d) {
     if (slideRevealed > 0 && g.score > 0) drawLine(d, levelLine, kResultGrey, "snd_bump", 0);
     if (giveSpecialBonus) {
         if (slideRevealed > 1)
-            drawLine(d, "SP Bonus: +[spr_currency]" + wholeNumber(specialBonusAmt), kResultGrey, "snd_bump", 2);
+            drawLine(d, "SP Bonus: +[spr_currency]" + wholeNumber(specialBonusAmt), kResultGrey, "snd_bump",
+                     2);
         if (slideRevealed > 2 && newBestScore) drawLine(d, "New Best!", kBestYellow, "snd_highscore", 6);
         return;
     }
     for (int i = 0; i < 5; ++i)
         if (slideRevealed > i + 1 && this->*kZones[i].just)
             drawLine(d, kZones[i].line, kResultGrey, "snd_bump", i + 1);
-    if (slideRevealed > 6 && justBeatBoss) drawLine(d, "BS Bonus: +[spr_currency]25", kResultGrey, "snd_highscore", 6);
+    if (slideRevealed > 6 && justBeatBoss)
+        drawLine(d, "BS Bonus: +[spr_currency]25", kResultGrey, "snd_highscore", 6);
     if (slideRevealed > 7 && newBestScore) drawLine(d, "New Best!", kBestYellow, "snd_highscore", 7);
 }
 
@@ -164,6 +166,6 @@ void GameOver::fields(Fields& f) {
     f("surf_pause", surf_pause)("newBestScore", newBestScore)("previousHighscore", previousHighscore)(
         "slideRevealed", slideRevealed)("justBeatZone1", justBeatZone1)("justBeatZone2", justBeatZone2)(
         "justBeatZone3", justBeatZone3)("justBeatZone4", justBeatZone4)("justBeatZone5", justBeatZone5)(
-        "justBeatBoss", justBeatBoss)("giveSpecialBonus", giveSpecialBonus)("specialBonusAmt", specialBonusAmt)(
-        "canPlaySound", canPlaySound)("yy", yy);
+        "justBeatBoss", justBeatBoss)("giveSpecialBonus", giveSpecialBonus)(
+        "specialBonusAmt", specialBonusAmt)("canPlaySound", canPlaySound)("yy", yy);
 }

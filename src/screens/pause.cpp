@@ -23,9 +23,7 @@ void Pause::onDestroy() {
     releaseFrozenFrame(w, surf_pause);
 }
 
-void Pause::onRoomEnd() {
-    releaseFrozenFrame(world(), surf_pause);
-}
+void Pause::onRoomEnd() { releaseFrozenFrame(world(), surf_pause); }
 
 void Pause::onDraw(Draw& d) {
     World& w = world();

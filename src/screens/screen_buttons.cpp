@@ -29,6 +29,7 @@ void UiButton::pressScreen() {
         // The Manager's step runs later in this step, so the overlay opens at once.
         if (Manager* m = w.first<Manager>()) m->forcepause = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -8,10 +8,9 @@
 #include <string_view>
 
 namespace {
-constexpr std::string_view kTileSprites[12] = {"spr_pu_plus",   "spr_pu_ghost",     "spr_pu_block",
-                                               "spr_pu_fireball", "spr_pu_magnet", "spr_pu_slowmo",
-                                               "spr_pu_glue",   "spr_pu_bubble",    "spr_pu_boomerang",
-                                               "spr_pu_assist", "spr_pu_big",       "spr_pu_parry"};
+constexpr std::string_view kTileSprites[12] = {
+    "spr_pu_plus", "spr_pu_ghost",  "spr_pu_block",     "spr_pu_fireball", "spr_pu_magnet", "spr_pu_slowmo",
+    "spr_pu_glue", "spr_pu_bubble", "spr_pu_boomerang", "spr_pu_assist",   "spr_pu_big",    "spr_pu_parry"};
 
 bool validPowerup(int id) { return id >= 0 && id < 12; }
 std::size_t idx(int id) { return std::size_t(id); }

@@ -55,7 +55,8 @@ void UiButton::refreshLabel() {
         playSelect(world());
         timers[1] = 1;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -75,20 +76,29 @@ void UiButton::pressTitle() {
         playSelect(w);
         w.endProgram();
         break;
-    case ButtonId::SfxVolume: stepSfxVolume(); break;
-    case ButtonId::MusicVolume: stepMusicVolume(); break;
+    case ButtonId::SfxVolume:
+        stepSfxVolume();
+        break;
+    case ButtonId::MusicVolume:
+        stepMusicVolume();
+        break;
     case ButtonId::Back:
     case ButtonId::Powerups:
         playSelect(w);
         pageSlide(w, +1);
         break;
-    case ButtonId::WindowMode: switchWindowMode(); break;
+    case ButtonId::WindowMode:
+        switchWindowMode();
+        break;
     case ButtonId::Tutorial:
         playSelect(w);
         w.gotoRoom("tutorial");
         break;
-    case ButtonId::PixelScale: stepPixelScale(); break;
-    default: break;
+    case ButtonId::PixelScale:
+        stepPixelScale();
+        break;
+    default:
+        break;
     }
 }
 

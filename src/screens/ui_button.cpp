@@ -34,7 +34,8 @@ void UiButton::onCreate() {
 
 void UiButton::onTimer(int n) {
     if (n == 0) refreshLabel();
-    else if (n == 1) optionsSave(world());
+    else if (n == 1)
+        optionsSave(world());
 }
 
 // Leaving the room or closing the game must not drop a purchase or a setting whose delayed
@@ -48,24 +49,41 @@ void UiButton::onRoomEnd() {
 void UiButton::onPointerPress() {
     if (!acceptInputs) return; // a page slide has closed the gate for this press
     switch (button_id) {
-    case ButtonId::PowerupTile: pressTile(); break;
-    case ButtonId::Buy: pressBuy(); break;
-    case ButtonId::OnOff: pressOnOff(); break;
+    case ButtonId::PowerupTile:
+        pressTile();
+        break;
+    case ButtonId::Buy:
+        pressBuy();
+        break;
+    case ButtonId::OnOff:
+        pressOnOff();
+        break;
     case ButtonId::Resume:
     case ButtonId::Menu:
     case ButtonId::PlayAgain:
-    case ButtonId::PauseButton: pressScreen(); break;
-    default: pressTitle(); break;
+    case ButtonId::PauseButton:
+        pressScreen();
+        break;
+    default:
+        pressTitle();
+        break;
     }
 }
 
 void UiButton::onEndStep() {
     acceptInputs = true;
     switch (button_id) {
-    case ButtonId::PowerupTile: endStepTile(); break;
-    case ButtonId::Buy: endStepBuy(); break;
-    case ButtonId::OnOff: endStepOnOff(); break;
-    default: break;
+    case ButtonId::PowerupTile:
+        endStepTile();
+        break;
+    case ButtonId::Buy:
+        endStepBuy();
+        break;
+    case ButtonId::OnOff:
+        endStepOnOff();
+        break;
+    default:
+        break;
     }
 }
 

@@ -2,13 +2,13 @@
 
 PowerupCatalogue PowerupCatalogue::builtIn() {
     PowerupCatalogue c;
-    static const char* const names[12] = {"Plus",  "Ghostballs", "Guard",     "Fireball", "Magnet", "Slowmo",
-                                          "Glue",  "Bubble",     "Boomerang", "Assist",   "Bigger", "Reflect"};
+    static const char* const names[12] = {"Plus", "Ghostballs", "Guard",     "Fireball", "Magnet", "Slowmo",
+                                          "Glue", "Bubble",     "Boomerang", "Assist",   "Bigger", "Reflect"};
     static const char* const descriptions[12] = {
-        "Paddle size way up.",      "Spawns 2 ghost balls.",   "Protects ball from falls.",
-        "Burn through enemies.",    "Attracted to targets.",   "Slows time.",
-        "Balls stick to paddle.",   "Protective bubble shield.", "Always comes back.",
-        "Preview ball direction.",  "Ball size + dmg up.",     "Reflect hazards."};
+        "Paddle size way up.",     "Spawns 2 ghost balls.",     "Protects ball from falls.",
+        "Burn through enemies.",   "Attracted to targets.",     "Slows time.",
+        "Balls stick to paddle.",  "Protective bubble shield.", "Always comes back.",
+        "Preview ball direction.", "Ball size + dmg up.",       "Reflect hazards."};
     for (int i = 0; i < 12; ++i) {
         c.name[std::size_t(i)] = names[i];
         c.description[std::size_t(i)] = descriptions[i];

@@ -20,12 +20,18 @@ struct SettingKey {
 
 // Every key of the settings file, in the order start-up reads them.
 constexpr SettingKey kSettingKeys[] = {
-    {"sfxVolume", &Globals::sfxVolume, 1},     {"musicVolume", &Globals::musicVolume, 0.8},
-    {"forceTutorial", &Globals::forceTutorial, 1}, {"fullscreen", &Globals::fullscreen, 0},
-    {"pixels", &Globals::pixels, 1},           {"currency", &Globals::currency, 0},
-    {"beatZone1", &Globals::beatZone1, 0},     {"beatZone2", &Globals::beatZone2, 0},
-    {"beatZone3", &Globals::beatZone3, 0},     {"beatZone4", &Globals::beatZone4, 0},
-    {"beatZone5", &Globals::beatZone5, 0},     {"beatZone6", &Globals::beatZone6, 0},
+    {"sfxVolume", &Globals::sfxVolume, 1},
+    {"musicVolume", &Globals::musicVolume, 0.8},
+    {"forceTutorial", &Globals::forceTutorial, 1},
+    {"fullscreen", &Globals::fullscreen, 0},
+    {"pixels", &Globals::pixels, 1},
+    {"currency", &Globals::currency, 0},
+    {"beatZone1", &Globals::beatZone1, 0},
+    {"beatZone2", &Globals::beatZone2, 0},
+    {"beatZone3", &Globals::beatZone3, 0},
+    {"beatZone4", &Globals::beatZone4, 0},
+    {"beatZone5", &Globals::beatZone5, 0},
+    {"beatZone6", &Globals::beatZone6, 0},
     {"highscore", &Globals::highscore, 0},
 };
 
@@ -66,7 +72,8 @@ std::string powerupProblem(const nlohmann::json& j) {
         if (it == j.end()) return std::string("has no \"") + member + "\" list";
         if (!it->is_array()) return std::string("\"") + member + "\" is not a list";
         if (it->size() < 12) return std::string("\"") + member + "\" holds fewer than twelve entries";
-        const bool wantsText = std::string_view(member) == "name" || std::string_view(member) == "description";
+        const bool wantsText =
+            std::string_view(member) == "name" || std::string_view(member) == "description";
         for (std::size_t i = 0; i < 12; ++i)
             if (wantsText ? !(*it)[i].is_string() : !(*it)[i].is_boolean())
                 return std::string("\"") + member + "\" entry " + std::to_string(i) + " is not a " +
@@ -102,13 +109,15 @@ void loadSettings(World& w) {
         const auto value = ini.real(kSection, k.name);
         double v = value.value_or(k.fallback);
         if (ini.has(kSection, k.name) && !value) replaced.push_back(k.name);
-        else if (!saneValue(k.name, v)) replaced.push_back(k.name);
+        else if (!saneValue(k.name, v))
+            replaced.push_back(k.name);
         g.*k.field = v;
     }
     if (clean && replaced.empty()) return;
     std::string line = "Settings file " + std::string(kSettingsFile) + ":";
     if (!clean) line += " unreadable lines skipped";
-    if (!replaced.empty()) line += std::string(clean ? "" : ";") + " bad values replaced for " + joined(replaced);
+    if (!replaced.empty())
+        line += std::string(clean ? "" : ";") + " bad values replaced for " + joined(replaced);
     w.log(line);
 }
 
@@ -124,7 +133,8 @@ void saveSettingsKeys(World& w, std::initializer_list<std::string_view> keys) {
     const Globals& g = globals(w);
     for (std::string_view name : keys) {
         if (const SettingKey* k = findKey(name)) ini.setReal(kSection, k->name, g.*k->field);
-        else w.log("No setting called " + std::string(name));
+        else
+            w.log("No setting called " + std::string(name));
     }
     writeOrLog(w, kSettingsFile, ini.serialize());
 }
@@ -163,7 +173,8 @@ void loadPowerups(World& w) {
         c.name[i] = j["name"][i].get<std::string>();
         c.description[i] = j["description"][i].get<std::string>();
     }
-    if (hasExtraEntries(j)) w.log("Powerup file " + file + " holds more than twelve powerups; the rest are ignored");
+    if (hasExtraEntries(j))
+        w.log("Powerup file " + file + " holds more than twelve powerups; the rest are ignored");
 }
 
 void savePowerups(World& w) {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,13 +39,11 @@ std::vector<std::string> stringLiterals(const std::string& text) {
             i = i == std::string::npos ? i : i + 2;
         } else if (text[i] == '\'') { // a character literal, such as '"'
             std::size_t j = i + 1;
-            while (j < text.size() && text[j] != '\'')
-                j += text[j] == '\\' ? 2 : 1;
+            while (j < text.size() && text[j] != '\'') j += text[j] == '\\' ? 2 : 1;
             i = j + 1;
         } else if (text[i] == '"') {
             std::size_t j = i + 1;
-            while (j < text.size() && text[j] != '"')
-                j += text[j] == '\\' ? 2 : 1;
+            while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
             out.push_back(text.substr(i + 1, j - i - 1));
             i = j + 1;
         } else {
@@ -63,15 +61,13 @@ std::map<std::string, std::string> namesInSource() {
     const std::regex name(R"(\b(spr|snd|fnt)_[a-z0-9_]*[a-z0-9])");
     for (const auto& entry : fs::recursive_directory_iterator(sourceDir())) {
         const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-            continue;
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const std::string& s : stringLiterals(text)) {
             for (std::sregex_iterator m(s.begin(), s.end(), name), end; m != end; ++m) {
                 const auto after = std::size_t(m->position() + m->length());
-                if (after < s.size() && s[after] == '_')
-                    continue;
+                if (after < s.size() && s[after] == '_') continue;
                 found.emplace(m->str(), fs::relative(entry.path(), sourceDir()).string());
             }
         }
@@ -147,18 +143,19 @@ const SpriteNeed kNeeds[] = {
     {"spr_title", 80, 24, 1, 40, 12},
 };
 
-const char* const kTiles[] = {"plus",  "ghost", "block",     "fireball", "magnet", "slowmo",
-                              "glue",  "bubble", "boomerang", "assist",   "big",    "parry"};
-const char* const kIcons[] = {"spr_icon_sfx",   "spr_icon_sfx_high",   "spr_icon_sfx_low",   "spr_icon_sfx_off",
-                              "spr_icon_music", "spr_icon_music_high", "spr_icon_music_low", "spr_icon_music_off"};
+const char* const kTiles[] = {"plus", "ghost",  "block",     "fireball", "magnet", "slowmo",
+                              "glue", "bubble", "boomerang", "assist",   "big",    "parry"};
+const char* const kIcons[] = {"spr_icon_sfx",       "spr_icon_sfx_high", "spr_icon_sfx_low",
+                              "spr_icon_sfx_off",   "spr_icon_music",    "spr_icon_music_high",
+                              "spr_icon_music_low", "spr_icon_music_off"};
 const char* const kBoxMasks[] = {"spr_wall", "spr_glass", "spr_button", "spr_laser_parry_mask"};
 
 const char* const kSounds[] = {
-    "snd_blip",     "snd_boomerang", "snd_bounce",       "snd_bump",       "snd_bumper",  "snd_burn",
-    "snd_buzzer",   "snd_charge_laser", "snd_clink",     "snd_critical",   "snd_explosion", "snd_fireball",
-    "snd_game_over", "snd_glass",    "snd_highscore",    "snd_iceball",    "snd_laser",   "snd_paddle",
-    "snd_paddle_hurt", "snd_parry",  "snd_powerup",      "snd_purchase",   "snd_select",  "snd_slow_down",
-    "snd_speed_up", "snd_squash",    "snd_squish"};
+    "snd_blip",        "snd_boomerang",    "snd_bounce",    "snd_bump",     "snd_bumper",    "snd_burn",
+    "snd_buzzer",      "snd_charge_laser", "snd_clink",     "snd_critical", "snd_explosion", "snd_fireball",
+    "snd_game_over",   "snd_glass",        "snd_highscore", "snd_iceball",  "snd_laser",     "snd_paddle",
+    "snd_paddle_hurt", "snd_parry",        "snd_powerup",   "snd_purchase", "snd_select",    "snd_slow_down",
+    "snd_speed_up",    "snd_squash",       "snd_squish"};
 
 } // namespace
 
@@ -181,14 +178,12 @@ TEST(AssetManifest, GameplaySpritesHaveTheirSizesOriginsAndFrames) {
     const Assets& a = gameAssets();
     // every shop tile (and its greyed copy) is 16x16 about its centre; inline icons are 7x7
     std::vector<std::pair<std::string, SpriteNeed>> needs;
-    for (const SpriteNeed& n : kNeeds)
-        needs.emplace_back(n.name, n);
+    for (const SpriteNeed& n : kNeeds) needs.emplace_back(n.name, n);
     for (const char* t : kTiles) {
         needs.emplace_back(std::string("spr_pu_") + t, SpriteNeed{nullptr, 16, 16, 1, 8, 8});
         needs.emplace_back(std::string("spr_pu_") + t + "_1", SpriteNeed{nullptr, 16, 16, 1, 8, 8});
     }
-    for (const char* n : kIcons)
-        needs.emplace_back(n, SpriteNeed{nullptr, 7, 7, 1, 0, 0});
+    for (const char* n : kIcons) needs.emplace_back(n, SpriteNeed{nullptr, 7, 7, 1, 0, 0});
     for (const auto& [name, n] : needs) {
         const Sprite* s = a.sprite(name);
         ASSERT_NE(s, nullptr) << name;
@@ -198,8 +193,7 @@ TEST(AssetManifest, GameplaySpritesHaveTheirSizesOriginsAndFrames) {
         EXPECT_EQ(s->originX, n.originX) << name;
         EXPECT_EQ(s->originY, n.originY) << name;
     }
-    for (const char* n : kBoxMasks)
-        EXPECT_FALSE(a.sprite(n)->precise) << n;
+    for (const char* n : kBoxMasks) EXPECT_FALSE(a.sprite(n)->precise) << n;
     const Sprite* tutorial = a.sprite("spr_tutorial");
     ASSERT_NE(tutorial, nullptr);
     EXPECT_EQ(tutorial->width, 96);
@@ -216,8 +210,7 @@ TEST(AssetManifest, JumboBallsMatchTheirSmallFrames) {
         {"spr_ball_magnet", "spr_ball_jumbo_magnet"},
         {"spr_ball_boomerang", "spr_ball_boomerang_jumbo"},
         {"spr_ball_boomerang_return", "spr_ball_boomerang_return_jumbo"}};
-    for (const auto& [small, big] : pairs)
-        EXPECT_EQ(a.sprite(small)->frames, a.sprite(big)->frames) << big;
+    for (const auto& [small, big] : pairs) EXPECT_EQ(a.sprite(small)->frames, a.sprite(big)->frames) << big;
 }
 
 TEST(AssetManifest, SheetsHoldEveryFrameSideBySide) {
@@ -238,9 +231,9 @@ TEST(AssetManifest, SheetsHoldEveryFrameSideBySide) {
 // around its origin.
 TEST(AssetManifest, EyeMasksAreSolidAtTheirCentre) {
     const Assets& a = gameAssets();
-    for (const char* n : {"spr_eye", "spr_eye_1", "spr_eye_2", "spr_eye_3", "spr_eye_4", "spr_eye_5",
-                          "spr_bumper", "spr_bumper_1", "spr_bumper_2", "spr_bumper_3", "spr_bumper_4",
-                          "spr_bumper_6"}) {
+    for (const char* n :
+         {"spr_eye", "spr_eye_1", "spr_eye_2", "spr_eye_3", "spr_eye_4", "spr_eye_5", "spr_bumper",
+          "spr_bumper_1", "spr_bumper_2", "spr_bumper_3", "spr_bumper_4", "spr_bumper_6"}) {
         const Sprite* s = a.sprite(n);
         for (int f = 0; f < 3; ++f) {
             EXPECT_TRUE(s->solidAt(f, int(s->originX), int(s->originY))) << n << " frame " << f;
@@ -279,7 +272,9 @@ TEST(AssetManifest, SoundEffectsAreCleanMonoWavs) {
         std::ifstream in(fs::path(a.dir()) / a.sound(n)->file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GT(bytes.size(), 44u) << n;
-        auto u16 = [&](std::size_t at) { return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8; };
+        auto u16 = [&](std::size_t at) {
+            return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8;
+        };
         EXPECT_EQ(bytes.substr(0, 4), "RIFF") << n;
         EXPECT_EQ(bytes.substr(8, 4), "WAVE") << n;
         EXPECT_EQ(u16(20), 1u) << n << ": PCM";
@@ -287,12 +282,10 @@ TEST(AssetManifest, SoundEffectsAreCleanMonoWavs) {
         EXPECT_EQ(u16(24) | u16(26) << 16, 44100u) << n;
         EXPECT_EQ(u16(34), 16u) << n << ": 16-bit";
         std::vector<int> samples;
-        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
-            samples.push_back(int(std::int16_t(u16(i))));
+        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) samples.push_back(int(std::int16_t(u16(i))));
         ASSERT_FALSE(samples.empty()) << n;
         int peak = 0;
-        for (int v : samples)
-            peak = std::max(peak, std::abs(v));
+        for (int v : samples) peak = std::max(peak, std::abs(v));
         EXPECT_LT(peak, 32000) << n << " clips";
         EXPECT_GT(peak, 3000) << n << " is nearly silent";
         EXPECT_LT(std::abs(samples.front()), 100) << n << " starts with a click";

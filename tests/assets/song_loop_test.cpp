@@ -53,19 +53,19 @@ TEST(AssetManifestSongs, LoopSeamsMakeNoClick) {
         EXPECT_NEAR(double(n) / d.rate, info->seconds, 0.05) << name;
         ASSERT_GT(n, 4096u);
         for (int c = 0; c < d.channels; ++c) {
-            auto at = [&](std::size_t i) { return double(d.samples[(i % n) * std::size_t(d.channels) + std::size_t(c)]); };
+            auto at = [&](std::size_t i) {
+                return double(d.samples[(i % n) * std::size_t(d.channels) + std::size_t(c)]);
+            };
             // the neighbouring steps within 20 ms either side of the seam
             const std::size_t window = 882;
             std::vector<double> steps;
-            for (std::size_t i = n - window; i < n - 1; ++i)
-                steps.push_back(std::abs(at(i + 1) - at(i)));
-            for (std::size_t i = 0; i < window; ++i)
-                steps.push_back(std::abs(at(i + 1) - at(i)));
+            for (std::size_t i = n - window; i < n - 1; ++i) steps.push_back(std::abs(at(i + 1) - at(i)));
+            for (std::size_t i = 0; i < window; ++i) steps.push_back(std::abs(at(i + 1) - at(i)));
             std::sort(steps.begin(), steps.end());
             const double typical = steps[steps.size() * 95 / 100];
             const double seam = std::abs(at(0) - at(n - 1));
             EXPECT_LE(seam, typical + 64) << name << " channel " << c << ": the seam jumps " << seam
-                                         << " where neighbouring steps reach " << typical;
+                                          << " where neighbouring steps reach " << typical;
         }
     }
 }

@@ -8,10 +8,10 @@ TEST(DesktopLetterbox, FitsTheSurfaceKeepingItsShape) {
         int winW, winH, surfW, surfH;
         ScreenRect want;
     } cases[] = {
-        {576, 960, 96, 160, {0, 0, 576, 960}},        // the window the game makes: filled
-        {1920, 1080, 96, 160, {636, 0, 648, 1080}},   // a wide display: bars left and right
-        {600, 2000, 96, 160, {0, 500, 600, 1000}},    // a tall one: bars above and below
-        {577, 960, 288, 480, {0, 0, 576, 960}},       // one pixel too wide: the spare column is a bar
+        {576, 960, 96, 160, {0, 0, 576, 960}},      // the window the game makes: filled
+        {1920, 1080, 96, 160, {636, 0, 648, 1080}}, // a wide display: bars left and right
+        {600, 2000, 96, 160, {0, 500, 600, 1000}},  // a tall one: bars above and below
+        {577, 960, 288, 480, {0, 0, 576, 960}},     // one pixel too wide: the spare column is a bar
     };
     for (const Case& c : cases)
         EXPECT_EQ(fitLetterbox(c.winW, c.winH, c.surfW, c.surfH), c.want) << c.winW << "x" << c.winH;

@@ -39,7 +39,8 @@ class DesktopAudio : public ::testing::Test {
         writeWav(*dir / "sounds/snd_long.wav", 2.0);
         fs::copy_file(fs::path(EYEBOUNCE_DESKTOP_FIXTURES) / "tone.ogg", *dir / "sounds/snd_song.ogg",
                       fs::copy_options::overwrite_existing);
-        std::ofstream(*dir / "sounds.json") << R"({"snd_short": {"file": "sounds/snd_short.wav", "seconds": 0.1},
+        std::ofstream(*dir / "sounds.json")
+            << R"({"snd_short": {"file": "sounds/snd_short.wav", "seconds": 0.1},
             "snd_long": {"file": "sounds/snd_long.wav", "seconds": 2},
             "snd_song": {"file": "sounds/snd_song.ogg", "seconds": 0.25},
             "snd_broken": {"file": "sounds/none.wav", "seconds": 1}})";

@@ -29,13 +29,14 @@ Sprite makeSprite(int w, int h, int frames, double ox, double oy, const std::vec
     s.name = "spr_test";
     s.width = w, s.height = h, s.frames = frames, s.originX = ox, s.originY = oy;
     s.sheet.width = w * frames, s.sheet.height = h;
-    for (Rgba p : pixels) s.sheet.rgba.insert(s.sheet.rgba.end(), {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b), std::uint8_t(p.a)});
+    for (Rgba p : pixels)
+        s.sheet.rgba.insert(s.sheet.rgba.end(),
+                            {std::uint8_t(p.r), std::uint8_t(p.g), std::uint8_t(p.b), std::uint8_t(p.a)});
     return s;
 }
 
 class DesktopRenderer : public SdlDummyVideo {
   protected:
-
     void SetUp() override {
         window = std::make_unique<SdlWindow>("test", 64, 64);
         renderer = std::make_unique<SdlRenderer>(window->handle(), true);
@@ -130,8 +131,8 @@ TEST_F(DesktopRenderer, BlendAlphaFlatAndAdditive) {
     Rgba half = at(1, 1);
     EXPECT_NEAR(half.r, 128, 2);
     EXPECT_EQ(half.g, 0);
-    EXPECT_EQ(at(4, 4), kBlue);        // the silhouette is wholly the tint
-    EXPECT_EQ(at(5, 4), kNone);        // its clear pixel stays clear
+    EXPECT_EQ(at(4, 4), kBlue); // the silhouette is wholly the tint
+    EXPECT_EQ(at(5, 4), kNone); // its clear pixel stays clear
     EXPECT_EQ(at(8, 8), (Rgba{255, 255, 0, 255}));
     EXPECT_EQ(at(9, 9), kRed);
     EXPECT_EQ(lit(kRed), 3);
@@ -245,7 +246,8 @@ TEST_F(DesktopRenderer, AStillFrameIsNotPresentedAgainButStillDrawn) {
     draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
     EXPECT_EQ(renderer->framesPresented(), ++shown);
     // And a still picture is shown again now and then regardless.
-    for (int i = 0; i < 30; ++i) draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
+    for (int i = 0; i < 30; ++i)
+        draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
     EXPECT_EQ(renderer->framesPresented(), shown + 1);
 }
 

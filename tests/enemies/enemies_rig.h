@@ -20,22 +20,38 @@ inline void ensureEnemySprites(Assets& assets) {
         double ox, oy;
     };
     static const Need needs[] = {
-        {"spr_ship_scout", 20, 20, 6, 10, 10}, {"spr_ship_bar", 20, 20, 6, 10, 10},
-        {"spr_ship_square", 20, 20, 6, 10, 10}, {"spr_ship_disc", 20, 20, 6, 10, 10},
-        {"spr_eye", 7, 7, 3, 3, 3},             {"spr_eye_1", 7, 7, 3, 3, 3},
-        {"spr_eye_2", 7, 7, 3, 3, 3},           {"spr_eye_3", 7, 7, 3, 3, 3},
-        {"spr_eye_4", 7, 7, 3, 3, 3},           {"spr_eye_5", 7, 7, 3, 3, 3},
-        {"spr_bumper", 7, 7, 3, 3, 3},          {"spr_bumper_1", 7, 7, 3, 3, 3},
-        {"spr_bumper_2", 7, 7, 3, 3, 3},        {"spr_bumper_3", 7, 7, 3, 3, 3},
-        {"spr_bumper_4", 7, 7, 3, 3, 3},        {"spr_bumper_6", 7, 7, 3, 3, 3},
-        {"spr_iris", 7, 7, 3, 3, 3},            {"spr_iris_robot", 7, 7, 3, 3, 3},
-        {"spr_ball", 4, 4, 1, 2, 2},            {"spr_ball_boomerang_return", 4, 4, 1, 2, 2},
-        {"spr_laser", 2, 6, 1, 1, 3},           {"spr_fireball", 5, 5, 1, 2, 2},
-        {"spr_iceball", 5, 5, 1, 2, 2},         {"spr_swirlie", 5, 5, 1, 2, 2},
-        {"spr_paddle_slice", 16, 4, 4, 8, 2},   {"spr_debris", 8, 8, 6, 4, 4},
-        {"spr_background0", 96, 160, 1, 0, 0},  {"spr_background1", 96, 160, 1, 0, 0},
-        {"spr_background2", 96, 160, 1, 0, 0},  {"spr_background3", 96, 160, 1, 0, 0},
-        {"spr_background5", 96, 160, 1, 0, 0},  {"spr_background6", 96, 160, 1, 0, 0},
+        {"spr_ship_scout", 20, 20, 6, 10, 10},
+        {"spr_ship_bar", 20, 20, 6, 10, 10},
+        {"spr_ship_square", 20, 20, 6, 10, 10},
+        {"spr_ship_disc", 20, 20, 6, 10, 10},
+        {"spr_eye", 7, 7, 3, 3, 3},
+        {"spr_eye_1", 7, 7, 3, 3, 3},
+        {"spr_eye_2", 7, 7, 3, 3, 3},
+        {"spr_eye_3", 7, 7, 3, 3, 3},
+        {"spr_eye_4", 7, 7, 3, 3, 3},
+        {"spr_eye_5", 7, 7, 3, 3, 3},
+        {"spr_bumper", 7, 7, 3, 3, 3},
+        {"spr_bumper_1", 7, 7, 3, 3, 3},
+        {"spr_bumper_2", 7, 7, 3, 3, 3},
+        {"spr_bumper_3", 7, 7, 3, 3, 3},
+        {"spr_bumper_4", 7, 7, 3, 3, 3},
+        {"spr_bumper_6", 7, 7, 3, 3, 3},
+        {"spr_iris", 7, 7, 3, 3, 3},
+        {"spr_iris_robot", 7, 7, 3, 3, 3},
+        {"spr_ball", 4, 4, 1, 2, 2},
+        {"spr_ball_boomerang_return", 4, 4, 1, 2, 2},
+        {"spr_laser", 2, 6, 1, 1, 3},
+        {"spr_fireball", 5, 5, 1, 2, 2},
+        {"spr_iceball", 5, 5, 1, 2, 2},
+        {"spr_swirlie", 5, 5, 1, 2, 2},
+        {"spr_paddle_slice", 16, 4, 4, 8, 2},
+        {"spr_debris", 8, 8, 6, 4, 4},
+        {"spr_background0", 96, 160, 1, 0, 0},
+        {"spr_background1", 96, 160, 1, 0, 0},
+        {"spr_background2", 96, 160, 1, 0, 0},
+        {"spr_background3", 96, 160, 1, 0, 0},
+        {"spr_background5", 96, 160, 1, 0, 0},
+        {"spr_background6", 96, 160, 1, 0, 0},
     };
     for (const Need& n : needs) {
         if (assets.sprite(n.name)) continue;
@@ -76,12 +92,14 @@ struct EnemiesRig {
 
     int played(const std::string& asset, bool sinceStart = true) const {
         const auto& list = sinceStart ? rig.allSounds : rig.sounds;
-        return int(std::count_if(list.begin(), list.end(), [&](const PlayedSound& p) { return p.asset == asset; }));
+        return int(
+            std::count_if(list.begin(), list.end(), [&](const PlayedSound& p) { return p.asset == asset; }));
     }
     // Sounds started outside a step (by a strike a test makes directly), until the next step.
     int startedNow(const std::string& asset) const {
         const auto& list = rig.audio.started();
-        return int(std::count_if(list.begin(), list.end(), [&](const PlayedSound& p) { return p.asset == asset; }));
+        return int(
+            std::count_if(list.begin(), list.end(), [&](const PlayedSound& p) { return p.asset == asset; }));
     }
     const PlayedSound* lastStarted() const {
         return rig.audio.started().empty() ? nullptr : &rig.audio.started().back();

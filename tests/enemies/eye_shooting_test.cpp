@@ -59,7 +59,8 @@ TEST(EnemiesShooting, ReloadCycleTimingByTier) {
         std::size_t lasersPerShot;
         double speed;
     };
-    for (const Case& c : {Case{0, 200, 1, 1.6}, Case{2, 200, 1, 1.6}, Case{3, 230, 2, 1.4}, Case{4, 200, 2, 1.4}}) {
+    for (const Case& c :
+         {Case{0, 200, 1, 1.6}, Case{2, 200, 1, 1.6}, Case{3, 230, 2, 1.4}, Case{4, 200, 2, 1.4}}) {
         ShootingField f;
         Ship& s = f.shooters(0, c.tier);
         Eye& e = *f.eye(s);

@@ -55,9 +55,9 @@ TEST(EnemiesEye, KindChoiceByTierAndShooterOdds) {
         int weapontype;
         const char* sprite;
     };
-    const Case cases[] = {{0, 100, 1, "spr_eye"},      {0, 0, 0, "spr_bumper"},     {1, 100, 1, "spr_eye_1"},
-                          {1, 0, 0, "spr_bumper_1"}, {2, 0, 0, "spr_bumper_2"},   {3, 100, 1, "spr_eye_3"},
-                          {3, 0, 0, "spr_bumper_3"}, {4, 100, 1, "spr_eye_4"},    {5, 100, 0, "spr_eye_5"},
+    const Case cases[] = {{0, 100, 1, "spr_eye"},    {0, 0, 0, "spr_bumper"},   {1, 100, 1, "spr_eye_1"},
+                          {1, 0, 0, "spr_bumper_1"}, {2, 0, 0, "spr_bumper_2"}, {3, 100, 1, "spr_eye_3"},
+                          {3, 0, 0, "spr_bumper_3"}, {4, 100, 1, "spr_eye_4"},  {5, 100, 0, "spr_eye_5"},
                           {5, 0, 0, "spr_eye_5"}};
     for (const Case& c : cases) {
         EyeField f;
@@ -129,10 +129,10 @@ TEST(EnemiesEye, LowTiersDieTenStepsAfterTheFirstStrike) {
     struct Case {
         int tier;
         double percent;
-        const char* sound;     // released with the death projectile, or null
-        const char* released;  // kind released
+        const char* sound;    // released with the death projectile, or null
+        const char* released; // kind released
     };
-    const Case cases[] = {{0, 0, nullptr, nullptr},        {0, 100, nullptr, nullptr},
+    const Case cases[] = {{0, 0, nullptr, nullptr},           {0, 100, nullptr, nullptr},
                           {1, 0, "snd_fireball", "Fireball"}, {1, 100, nullptr, nullptr},
                           {2, 0, "snd_iceball", "Iceball"},   {2, 100, nullptr, nullptr}};
     for (const Case& c : cases) {
@@ -152,7 +152,8 @@ TEST(EnemiesEye, LowTiersDieTenStepsAfterTheFirstStrike) {
         EXPECT_EQ(f.stepsUntilGone(e), 5) << c.tier;
         int debris = 0;
         for (const Entity* d : f.w.allEntities())
-            if (d->kindName() == "Debris" && d->spriteName() == look && d->xScale == 0.2 && d->alpha == 1) ++debris;
+            if (d->kindName() == "Debris" && d->spriteName() == look && d->xScale == 0.2 && d->alpha == 1)
+                ++debris;
         EXPECT_EQ(debris, 4);
         const int releasedCount = f.w.countNamed("Fireball") + f.w.countNamed("Iceball") +
                                   f.w.countNamed("Swirlie") + f.w.countNamed("Laser");
@@ -293,7 +294,8 @@ TEST(EnemiesEye, ParriedLasersStrikeInTheCollisionPhase) {
         e.canTakeDamage = !c.invulnerable;
         if (c.invulnerable) e.timers[6] = 50;
         // A descending Eye moves 5 px down before the collisions of the next step.
-        Laser& l = f.w.create<Laser>(e.x, e.y + (c.ready ? 0 : 5), 0, [&](Laser& p) { p.wasParried = c.parried; });
+        Laser& l =
+            f.w.create<Laser>(e.x, e.y + (c.ready ? 0 : 5), 0, [&](Laser& p) { p.wasParried = c.parried; });
         const EntityId laser = l.id();
         f.rig.run(1);
         EXPECT_EQ(f.w.find(laser) != nullptr, c.laserRemains);

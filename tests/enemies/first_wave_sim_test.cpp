@@ -20,13 +20,13 @@ std::vector<json> simTrace(const char* sim, int seed, int steps) {
     fs::create_directories(dir);
     {
         std::ofstream script(dir / "input.txt");
-        script << "0 pointer 48 80\n20 down\n21 up\n"; // Play
+        script << "0 pointer 48 80\n20 down\n21 up\n";                                   // Play
         for (int s = 30; s <= 70; s += 10) script << s << " down\n" << s + 1 << " up\n"; // the tutorial pages
         script << "80 pointer 48 150\n";
     }
     const std::string cmd = "'" + std::string(sim) + "' --seed " + std::to_string(seed) + " --steps " +
-                            std::to_string(steps) + " --input '" + (dir / "input.txt").string() + "' --trace '" +
-                            (dir / "trace.jsonl").string() + "' 2>/dev/null";
+                            std::to_string(steps) + " --input '" + (dir / "input.txt").string() +
+                            "' --trace '" + (dir / "trace.jsonl").string() + "' 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::vector<json> trace;
     std::ifstream in(dir / "trace.jsonl");

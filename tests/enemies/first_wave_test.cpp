@@ -22,7 +22,8 @@ double aimPointer(const Ball& ball, const Paddle& paddle, const Eye* target) {
     const double landX = std::clamp(ball.x + ball.hspeed() * (landY - ball.y) / ball.vspeed(), 2.0, 94.0);
     const double slope = std::clamp((target->x - landX) / std::max(landY - target->y, 1.0), -1.8, 1.8);
     const double halfWidth = 8 * paddle.xScale;
-    const double offset = std::abs(slope) < 0.02 ? 0 : std::copysign(2 + (halfWidth - 2) * std::abs(slope) / 2, slope);
+    const double offset =
+        std::abs(slope) < 0.02 ? 0 : std::copysign(2 + (halfWidth - 2) * std::abs(slope) / 2, slope);
     return landX - offset;
 }
 

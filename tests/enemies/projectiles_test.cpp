@@ -71,10 +71,12 @@ TEST(EnemiesProjectiles, GoneOnceWhollyOutsideTheRoom) {
     const EntityId fireball = falling<Fireball>(r, 158).id();
     const EntityId iceball = falling<Iceball>(r, 158).id();
     const EntityId swirlie = falling<Swirlie>(r, 158).id();
-    const EntityId up = r.w.create<Laser>(48, 3, 0, [](Laser& p) {
-                                 p.setVspeed(-1.25);
-                                 p.wasParried = true;
-                             }).id();
+    const EntityId up = r.w.create<Laser>(48, 3, 0,
+                                          [](Laser& p) {
+                                              p.setVspeed(-1.25);
+                                              p.wasParried = true;
+                                          })
+                            .id();
     r.rig.run(2);
     for (EntityId id : {fireball, iceball, swirlie, up}) EXPECT_NE(r.w.find(id), nullptr);
     r.rig.run(8);

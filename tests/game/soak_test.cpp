@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 // Where the title, options, shop, pause and end screens keep their buttons (Quit left out;
 // Play, Resume and Play Again come up more often, so runs get going).
 constexpr std::pair<double, double> kMenuSpots[] = {
-    {48, 80}, {48, 80}, {48, 80}, {48, 131}, {48, 96}, {48, 112}, {84, 148}, {12, 10}, {26, 142}, {70, 142}, {48, 64}, {48, 64},
-    {12, 30}, {36, 30}, {60, 30}, {84, 30}, {12, 48}, {36, 48}, {60, 48}, {84, 48},
-    {12, 66}, {36, 66}, {60, 66}, {84, 66}, {48, 131}, {48, 145}, {48, 150},
+    {48, 80},  {48, 80}, {48, 80}, {48, 131}, {48, 96}, {48, 112}, {84, 148}, {12, 10},  {26, 142},
+    {70, 142}, {48, 64}, {48, 64}, {12, 30},  {36, 30}, {60, 30},  {84, 30},  {12, 48},  {36, 48},
+    {60, 48},  {84, 48}, {12, 66}, {36, 66},  {60, 66}, {84, 66},  {48, 131}, {48, 145}, {48, 150},
 };
 
 class Soak {
@@ -101,7 +101,8 @@ std::string savedFilesProblem(const fs::path& dir) {
         bool clean = false;
         const IniFile ini = IniFile::parse(*settings, &clean);
         if (!clean) return "the settings file has unreadable lines";
-        for (const char* key : {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen", "currency", "highscore"})
+        for (const char* key :
+             {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen", "currency", "highscore"})
             if (!ini.real("Settings", key)) return std::string("the settings file has no number for ") + key;
     }
     if (const auto bytes = storage.read(kPowerupFile)) {
@@ -116,7 +117,8 @@ std::string savedFilesProblem(const fs::path& dir) {
 }
 
 struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("eyebounce_soak_" + std::to_string(std::random_device{}()))) {
+    TempDir()
+        : path(fs::temp_directory_path() / ("eyebounce_soak_" + std::to_string(std::random_device{}()))) {
         fs::create_directories(path);
     }
     ~TempDir() {

@@ -11,9 +11,11 @@ namespace {
 // Sounds of known lengths, from a manifest of their own.
 struct HeadlessAudioTest : ::testing::Test {
     static void SetUpTestSuite() {
-        const fs::path dir = fs::temp_directory_path() / ("eyebounce-audio-test-" + std::to_string(::getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("eyebounce-audio-test-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        std::ofstream(dir / "sounds.json") << R"({"snd_short": {"file": "sounds/snd_short.wav", "seconds": 0.1},
+        std::ofstream(dir / "sounds.json")
+            << R"({"snd_short": {"file": "sounds/snd_short.wav", "seconds": 0.1},
                                                  "snd_odd": {"file": "sounds/snd_odd.wav", "seconds": 0.7}})";
         assets = Assets::load(dir.string()).release();
         fs::remove_all(dir);
@@ -36,8 +38,8 @@ TEST_F(HeadlessAudioTest, ASoundLastsItsLengthAtItsPitch) {
         double pitch;
         int steps;
     } cases[] = {
-        {"snd_short", 1, 6}, {"snd_short", 2, 3},    {"snd_short", 0.5, 12}, {"snd_short", 0.97, 7},
-        {"snd_odd", 1, 42},  {"snd_odd", 1.5, 28},   {"snd_short", 0, 6}, // no pitch: as pitch 1
+        {"snd_short", 1, 6}, {"snd_short", 2, 3},  {"snd_short", 0.5, 12}, {"snd_short", 0.97, 7},
+        {"snd_odd", 1, 42},  {"snd_odd", 1.5, 28}, {"snd_short", 0, 6}, // no pitch: as pitch 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.asset) + " at " + std::to_string(c.pitch));

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -13,9 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 struct HeadlessStorage : ::testing::Test {
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("eyebounce-storage-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("eyebounce-storage-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
     }
     void TearDown() override { fs::remove_all(root); }
@@ -35,7 +34,8 @@ struct EnvGuard {
     }
     ~EnvGuard() {
         if (old) ::setenv(name, old->c_str(), 1);
-        else ::unsetenv(name);
+        else
+            ::unsetenv(name);
     }
     const char* name;
     std::optional<std::string> old;

@@ -74,7 +74,8 @@ void expectOdds(std::map<std::string, double> seen, const std::map<std::string, 
         EXPECT_NEAR(seen[wave], p, tolerance) << "level " << level << " wave " << wave;
         seen.erase(wave);
     }
-    for (const auto& [wave, p] : seen) ADD_FAILURE() << "level " << level << " brought wave " << wave << " " << p;
+    for (const auto& [wave, p] : seen)
+        ADD_FAILURE() << "level " << level << " brought wave " << wave << " " << p;
 }
 
 TEST(LevelWaves, EarlyLevelsAndTheTurnToFormations) {
@@ -109,7 +110,8 @@ TEST(LevelWaves, EveryFifthLevelFromTwentyFiveIsTheBoss) {
         }
     }
     for (int level : {20, 24, 26}) {
-        for (std::uint64_t seed = 1; seed <= 200; ++seed) ASSERT_NE(WaveField::name(f.spawn(level, seed)), "boss");
+        for (std::uint64_t seed = 1; seed <= 200; ++seed)
+            ASSERT_NE(WaveField::name(f.spawn(level, seed)), "boss");
     }
 }
 
@@ -142,13 +144,26 @@ TEST(LevelWaves, ZoneBackgroundsByLevel) {
         int level;
         const char* background; // null: left as it was
     };
-    const Case cases[] = {{0, "spr_background0"},  {1, nullptr},           {4, nullptr},
-                          {5, "spr_background1"},  {6, nullptr},           {7, nullptr},
-                          {8, nullptr},            {9, nullptr},           {10, "spr_background2"},
-                          {14, nullptr},           {15, "spr_background3"}, {19, nullptr},
-                          {20, "spr_background5"}, {21, "spr_background5"}, {22, "spr_background5"},
-                          {23, "spr_background5"}, {24, "spr_background5"}, {25, "spr_background6"},
-                          {26, "spr_background6"}, {49, "spr_background6"}};
+    const Case cases[] = {{0, "spr_background0"},
+                          {1, nullptr},
+                          {4, nullptr},
+                          {5, "spr_background1"},
+                          {6, nullptr},
+                          {7, nullptr},
+                          {8, nullptr},
+                          {9, nullptr},
+                          {10, "spr_background2"},
+                          {14, nullptr},
+                          {15, "spr_background3"},
+                          {19, nullptr},
+                          {20, "spr_background5"},
+                          {21, "spr_background5"},
+                          {22, "spr_background5"},
+                          {23, "spr_background5"},
+                          {24, "spr_background5"},
+                          {25, "spr_background6"},
+                          {26, "spr_background6"},
+                          {49, "spr_background6"}};
     Layer* layer = f.w.layer("Background");
     ASSERT_NE(layer, nullptr);
     for (const Case& c : cases) {

@@ -31,7 +31,8 @@ struct AssetFolder {
         const int h = int(rows.size()), w = int(rows[0].size());
         std::vector<unsigned char> px(std::size_t(w * h * 4), 255);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) px[std::size_t((y * w + x) * 4 + 3)] = rows[std::size_t(y)][std::size_t(x)] == '#' ? 255 : 0;
+            for (int x = 0; x < w; ++x)
+                px[std::size_t((y * w + x) * 4 + 3)] = rows[std::size_t(y)][std::size_t(x)] == '#' ? 255 : 0;
         fs::create_directories((dir / name).parent_path());
         stbi_write_png((dir / name).string().c_str(), w, h, 4, px.data(), w * 4);
     }
@@ -48,7 +49,8 @@ struct AssetFolder {
 
 void writeMinimal(const AssetFolder& f) {
     f.png("sprites/spr_two.png", {"........", ".##...#.", ".##.....", "........"});
-    f.write("sprites.json", R"({"spr_two": {"file": "sprites/spr_two.png", "width": 4, "height": 4, "frames": 2,
+    f.write("sprites.json",
+            R"({"spr_two": {"file": "sprites/spr_two.png", "width": 4, "height": 4, "frames": 2,
                                  "originX": 2, "originY": 2, "mask": "precise"},
                                 "spr_boxy": {"file": "sprites/spr_two.png", "width": 8, "height": 4, "mask": "box"}})");
     f.write("sounds.json", R"({"snd_bounce": {"file": "sounds/snd_bounce.wav", "seconds": 0.12}})");
@@ -103,9 +105,10 @@ TEST(EngineAssets, MalformedFilesThrowNamingTheFile) {
     };
     const Case cases[] = {
         {"sprites.json", "{\"spr_two\": {\"file\": ", "sprites.json"},
-        {"sprites.json", R"({"spr_x": {"file": "sprites/missing.png", "width": 4, "height": 4}})", "missing.png"},
-        {"sprites.json", R"({"spr_x": {"file": "sprites/spr_two.png", "width": 4, "height": 4, "frames": 3}})",
-         "spr_x"},
+        {"sprites.json", R"({"spr_x": {"file": "sprites/missing.png", "width": 4, "height": 4}})",
+         "missing.png"},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": 4, "height": 4, "frames": 3}})", "spr_x"},
         {"sounds.json", "[1, 2", "sounds.json"},
         {"fonts.json", R"({"fnt_teeny": {"file": "sprites/spr_two.png", "glyphs": [[1, 2]]}})", "fnt_teeny"},
         {"curves.json", R"({"curves": [{"name": "ac", "channels": {"curve1": [["a", 1]]}}]})", "curves.json"},
@@ -129,7 +132,8 @@ TEST(EngineAssets, MalformedFilesThrowNamingTheFile) {
 TEST(EngineAssets, CurvesInterpolateAndClamp) {
     AssetFolder f;
     writeMinimal(f);
-    f.write("curves.json", R"({"curves": [{"name": "ac_orbit", "channels": {"curve1": [[0, 0], [0.5, 1], [1, 0.5]]}},
+    f.write("curves.json",
+            R"({"curves": [{"name": "ac_orbit", "channels": {"curve1": [[0, 0], [0.5, 1], [1, 0.5]]}},
                                           {"name": "other", "channels": {"curve2": [[0, 3]]}}]})");
     auto a = Assets::load(f.dir.string());
     const CurveChannel* c = a->curveChannel("curve1");

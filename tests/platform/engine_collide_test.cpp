@@ -202,7 +202,8 @@ TEST(EngineCollide, AHandlerMakingNewEntitiesLeavesThePartnersAsTheyStood) {
     EXPECT_EQ(hits, (std::vector<std::string>{"block 2", "block 3", "block 2", "block 3"}));
     hits.clear();
     w.world.step();
-    EXPECT_EQ(hits, (std::vector<std::string>{"block 2", "block 3", "block 1", "block 2", "block 3", "block 1"}));
+    EXPECT_EQ(hits,
+              (std::vector<std::string>{"block 2", "block 3", "block 1", "block 2", "block 3", "block 1"}));
 }
 
 // Moves a ball through the world until its step ends touching a solid block, then bounces.

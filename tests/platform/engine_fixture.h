@@ -11,8 +11,8 @@
 namespace enginetest {
 
 // A sprite from rows of text, one string per row, frames side by side: '#' opaque, '.' clear.
-inline Sprite gridSprite(std::string name, const std::vector<std::string>& rows, int frames = 1, double ox = 0,
-                         double oy = 0, bool precise = true) {
+inline Sprite gridSprite(std::string name, const std::vector<std::string>& rows, int frames = 1,
+                         double ox = 0, double oy = 0, bool precise = true) {
     Sprite s;
     s.name = std::move(name);
     s.height = int(rows.size());
@@ -25,14 +25,16 @@ inline Sprite gridSprite(std::string name, const std::vector<std::string>& rows,
     s.sheet.rgba.assign(std::size_t(s.sheet.width * s.sheet.height * 4), 255);
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.sheet.width; ++x)
-            s.sheet.rgba[std::size_t((y * s.sheet.width + x) * 4 + 3)] = rows[std::size_t(y)][std::size_t(x)] == '#' ? 255 : 0;
+            s.sheet.rgba[std::size_t((y * s.sheet.width + x) * 4 + 3)] =
+                rows[std::size_t(y)][std::size_t(x)] == '#' ? 255 : 0;
     return s;
 }
 
 // A filled w x h rectangle.
 inline Sprite boxSprite(std::string name, int w, int h, double ox = 0, double oy = 0, int frames = 1,
                         bool precise = false) {
-    return gridSprite(std::move(name), std::vector<std::string>(std::size_t(h), std::string(std::size_t(w * frames), '#')),
+    return gridSprite(std::move(name),
+                      std::vector<std::string>(std::size_t(h), std::string(std::size_t(w * frames), '#')),
                       frames, ox, oy, precise);
 }
 
@@ -54,7 +56,8 @@ inline Sprite discSprite(std::string name, int d) {
 struct DrawCall {
     DrawCall(std::string w, double x_ = 0, double y_ = 0, double a = 1, Color c = kWhite)
         : what(std::move(w)), x(x_), y(y_), alpha(a), color(c) {}
-    std::string what; // "sprite:NAME", "flat:NAME", "glyph", "rect", "circle", "line", "begin", "end", "blend:*"
+    std::string
+        what; // "sprite:NAME", "flat:NAME", "glyph", "rect", "circle", "line", "begin", "end", "blend:*"
     double x = 0, y = 0;
     double alpha = 1;
     Color color;
@@ -65,16 +68,23 @@ class RecordingRenderer : public NullRenderer {
     void beginFrame(int, int) override { calls.emplace_back("begin"); }
     void endFrame() override { calls.emplace_back("end"); }
     void setSurfaceSize(int w, int h) override { surfaceW = w, surfaceH = h; }
-    void setBlendMode(BlendMode m) override { calls.emplace_back(m == BlendMode::Additive ? "blend:add" : "blend:normal"); }
+    void setBlendMode(BlendMode m) override {
+        calls.emplace_back(m == BlendMode::Additive ? "blend:add" : "blend:normal");
+    }
     void drawSprite(const SpriteDraw& d) override {
-        calls.push_back({std::string(d.flat ? "flat:" : "sprite:") + d.sprite->name, d.x, d.y, d.alpha, d.blend});
+        calls.push_back(
+            {std::string(d.flat ? "flat:" : "sprite:") + d.sprite->name, d.x, d.y, d.alpha, d.blend});
         sprites.push_back(d);
     }
     void drawGlyph(const Font&, int, int, int, int, double x, double y, double, Color c, double a) override {
         calls.push_back({"glyph", x, y, a, c});
     }
-    void fillRect(double x1, double y1, double, double, Color c, double a) override { calls.push_back({"rect", x1, y1, a, c}); }
-    void circleOutline(double x, double y, double, Color c, double a) override { calls.push_back({"circle", x, y, a, c}); }
+    void fillRect(double x1, double y1, double, double, Color c, double a) override {
+        calls.push_back({"rect", x1, y1, a, c});
+    }
+    void circleOutline(double x, double y, double, Color c, double a) override {
+        calls.push_back({"circle", x, y, a, c});
+    }
     void line(double x1, double y1, double, double, double, Color c, double a) override {
         calls.push_back({"line", x1, y1, a, c});
     }

@@ -82,9 +82,9 @@ TEST(EngineLeaveRoom, OnlyWhenWhollyOutsideAndEveryStepWhileSo) {
         int expected; // over two steps
     };
     // The room is 96 x 160; the sprite is 4x4 with its origin at the top-left.
-    for (const Case c : {Case{-3, 50, true, 0}, Case{-4, 50, true, 2}, Case{95, 50, true, 0}, Case{96, 50, true, 2},
-                         Case{40, -4, true, 2}, Case{40, 157, true, 0}, Case{40, 160, true, 2},
-                         Case{-0.5, 50, false, 2}, Case{0, 50, false, 0}}) {
+    for (const Case c : {Case{-3, 50, true, 0}, Case{-4, 50, true, 2}, Case{95, 50, true, 0},
+                         Case{96, 50, true, 2}, Case{40, -4, true, 2}, Case{40, 157, true, 0},
+                         Case{40, 160, true, 2}, Case{-0.5, 50, false, 2}, Case{0, 50, false, 0}}) {
         EngineWorld w;
         w.assets.addSprite(boxSprite("spr_box4", 4, 4));
         auto& m = w.world.create<Mover>(c.x, c.y, 0, [&](Mover& e) {
@@ -97,7 +97,8 @@ TEST(EngineLeaveRoom, OnlyWhenWhollyOutsideAndEveryStepWhileSo) {
 
 TEST(EngineDraw, DecreasingDepthTiesInCreationOrderWithLayers) {
     EngineWorld w;
-    for (const char* n : {"spr_a", "spr_b", "spr_c", "spr_d", "spr_e", "spr_bg"}) w.assets.addSprite(boxSprite(n, 2, 2));
+    for (const char* n : {"spr_a", "spr_b", "spr_c", "spr_d", "spr_e", "spr_bg"})
+        w.assets.addSprite(boxSprite(n, 2, 2));
     RoomData room;
     room.name = "layered";
     room.layers.push_back(LayerData{"Background", "spr_bg", 7});
@@ -117,7 +118,8 @@ TEST(EngineDraw, DecreasingDepthTiesInCreationOrderWithLayers) {
     make("spr_e", 20, false);
     w.renderer.calls.clear();
     w.world.step();
-    EXPECT_EQ(w.renderer.spriteNames(), (std::vector<std::string>{"spr_b", "spr_d", "spr_bg", "spr_a", "spr_c"}));
+    EXPECT_EQ(w.renderer.spriteNames(),
+              (std::vector<std::string>{"spr_b", "spr_d", "spr_bg", "spr_a", "spr_c"}));
     EXPECT_EQ(w.renderer.calls.front().what, "begin");
     EXPECT_EQ(w.renderer.calls.back().what, "end");
     // The layer's sprite can be swapped and the view offset moves everything.

@@ -162,8 +162,13 @@ TEST(EngineCreate, DefaultsThenOverridesThenCreationHandlerThenSnippet) {
     EXPECT_EQ(over.depth, 3);
 
     Entity* e = w.world.createByName("Layered", 5, 6, 7,
-                                     {{"hp", 8}, {"sprite", "spr_box"}, {"xScale", 2}, {"blend", "#FF8000"},
-                                      {"hspeed", -1.5}, {"visible", false}, {"nothing", 1}},
+                                     {{"hp", 8},
+                                      {"sprite", "spr_box"},
+                                      {"xScale", 2},
+                                      {"blend", "#FF8000"},
+                                      {"hspeed", -1.5},
+                                      {"visible", false},
+                                      {"nothing", 1}},
                                      "testHalveHp");
     ASSERT_NE(e, nullptr);
     auto& l = static_cast<Layered&>(*e);

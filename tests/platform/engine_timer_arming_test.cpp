@@ -18,7 +18,7 @@ class Chain : public Entity {
     void onTimer(int n) override {
         fired.push_back(name + ":" + std::to_string(n) + "@" + std::to_string(world().stepNumber()));
         if (n == 0) {
-            timers[1] = 1; // a later timer of the same entity
+            timers[1] = 1;                                       // a later timer of the same entity
             if (Chain* o = world().get(other)) o->timers[2] = 1; // another entity, later in order
         }
     }
@@ -28,7 +28,10 @@ class Chain : public Entity {
 
 TEST(EngineTimers, TimersArmedDuringThePhaseStartCountingNextStep) {
     EngineWorld w;
-    auto& a = w.world.create<Chain>(0, 0, 0, [](Chain& c) { c.name = "a"; c.timers[0] = 1; });
+    auto& a = w.world.create<Chain>(0, 0, 0, [](Chain& c) {
+        c.name = "a";
+        c.timers[0] = 1;
+    });
     auto& b = w.world.create<Chain>(0, 0, 0, [](Chain& c) { c.name = "b"; });
     a.other = b.ref<Chain>();
     fired.clear();

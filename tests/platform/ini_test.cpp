@@ -29,7 +29,8 @@ TEST(Ini, WhatIsNotAFiniteNumberReadsAsMissing) {
     EXPECT_EQ(ini.real("Settings", "a"), 1.5);
     EXPECT_EQ(ini.real("Settings", "b"), 2);
     EXPECT_EQ(ini.real("Settings", "h"), -0.25);
-    for (const char* k : {"c", "d", "e", "f", "g", "zz"}) EXPECT_FALSE(ini.real("Settings", k).has_value()) << k;
+    for (const char* k : {"c", "d", "e", "f", "g", "zz"})
+        EXPECT_FALSE(ini.real("Settings", k).has_value()) << k;
     EXPECT_TRUE(ini.has("Settings", "c"));
     EXPECT_FALSE(ini.has("Settings", "zz"));
     EXPECT_EQ(ini.real("Other", "a"), 7);

@@ -28,7 +28,9 @@ struct TextWorld : EngineWorld {
         assets.addSprite(boxSprite("spr_coin", 6, 4, 3, 2));
         style.font = "fnt_test";
     }
-    TextLayout layout(std::string_view s, double x = 0, double y = 0) { return layoutText(assets, s, style, x, y); }
+    TextLayout layout(std::string_view s, double x = 0, double y = 0) {
+        return layoutText(assets, s, style, x, y);
+    }
     TextStyle style;
 };
 
@@ -40,9 +42,10 @@ TEST(TextLayout, AlignmentAndScale) {
         double firstX, firstY;
     };
     // "ab" is 8 px wide and 6 px high, laid out at (20, 30).
-    for (const Case c : {Case{HAlign::Left, VAlign::Top, 1, 20, 30}, Case{HAlign::Center, VAlign::Middle, 1, 16, 27},
-                         Case{HAlign::Right, VAlign::Bottom, 1, 12, 24}, Case{HAlign::Center, VAlign::Top, 2, 12, 30},
-                         Case{HAlign::Right, VAlign::Middle, 2, 4, 24}}) {
+    for (const Case c :
+         {Case{HAlign::Left, VAlign::Top, 1, 20, 30}, Case{HAlign::Center, VAlign::Middle, 1, 16, 27},
+          Case{HAlign::Right, VAlign::Bottom, 1, 12, 24}, Case{HAlign::Center, VAlign::Top, 2, 12, 30},
+          Case{HAlign::Right, VAlign::Middle, 2, 4, 24}}) {
         TextWorld w;
         w.style.halign = c.h;
         w.style.valign = c.v;

@@ -177,20 +177,21 @@ TEST_P(PlayerBallModesJumbo, BiggerSwapsEachLookForItsJumboSprite) {
     b.alpha = GetParam().alpha;
     f.rig.run(1);
     const auto draws = spriteDraws(f.rig.renderer);
-    auto mine = std::find_if(draws.begin(), draws.end(), [&](const RecordedDraw& d) { return d.sprite.x == b.x; });
+    auto mine =
+        std::find_if(draws.begin(), draws.end(), [&](const RecordedDraw& d) { return d.sprite.x == b.x; });
     ASSERT_NE(mine, draws.end());
     EXPECT_EQ(mine->spriteName, GetParam().drawn);
     EXPECT_DOUBLE_EQ(mine->sprite.xScale, 1);
     EXPECT_DOUBLE_EQ(mine->sprite.alpha, GetParam().alpha);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayerBallModesLooks, PlayerBallModesJumbo,
-                         testing::Values(JumboCase{"spr_ball", 1, false, "spr_ball_jumbo"},
-                                         JumboCase{"spr_ball_ghost", 0.66, false, "spr_ball_jumbo_ghost"},
-                                         JumboCase{"spr_ball", 1, true, "spr_ball_jumbo_magnet"},
-                                         JumboCase{"spr_ball_boomerang", 1, false, "spr_ball_boomerang_jumbo"},
-                                         JumboCase{"spr_ball_boomerang_return", 0.66, false,
-                                                   "spr_ball_boomerang_return_jumbo"}));
+INSTANTIATE_TEST_SUITE_P(
+    PlayerBallModesLooks, PlayerBallModesJumbo,
+    testing::Values(JumboCase{"spr_ball", 1, false, "spr_ball_jumbo"},
+                    JumboCase{"spr_ball_ghost", 0.66, false, "spr_ball_jumbo_ghost"},
+                    JumboCase{"spr_ball", 1, true, "spr_ball_jumbo_magnet"},
+                    JumboCase{"spr_ball_boomerang", 1, false, "spr_ball_boomerang_jumbo"},
+                    JumboCase{"spr_ball_boomerang_return", 0.66, false, "spr_ball_boomerang_return_jumbo"}));
 
 TEST(PlayerBallModes, AMagnetBallPuffsACloudBehindItOnItsTenStepBeat) {
     PlayerRig f;

@@ -94,7 +94,7 @@ TEST(PowerupsPaddleHits, EachKindsEffectSoundsAndChargesWithAndWithoutTheBubble)
     };
     const Case cases[] = {
         {L, 0, 1, 1.75, false, false}, {F, 0, 1, 1.75, false, false}, {I, 0, 2, 2, true, false},
-        {S, 0, 2, 2, false, true},     {L, 3, 0, 2, false, false},     {F, 3, 0, 2, false, false},
+        {S, 0, 2, 2, false, true},     {L, 3, 0, 2, false, false},    {F, 3, 0, 2, false, false},
         {I, 3, 1, 2, false, false},    {S, 3, 1, 2, false, false},
     };
     for (const Case& c : cases) {
@@ -104,10 +104,18 @@ TEST(PowerupsPaddleHits, EachKindsEffectSoundsAndChargesWithAndWithoutTheBubble)
         f.p->powerupGlue = 2;
         Entity* shot = nullptr;
         switch (c.kind) {
-        case L: shot = &shotAt<Laser>(f, 48, 148); break;
-        case F: shot = &shotAt<Fireball>(f, 48, 148); break;
-        case I: shot = &shotAt<Iceball>(f, 48, 148); break;
-        case S: shot = &shotAt<Swirlie>(f, 48, 148); break;
+        case L:
+            shot = &shotAt<Laser>(f, 48, 148);
+            break;
+        case F:
+            shot = &shotAt<Fireball>(f, 48, 148);
+            break;
+        case I:
+            shot = &shotAt<Iceball>(f, 48, 148);
+            break;
+        case S:
+            shot = &shotAt<Swirlie>(f, 48, 148);
+            break;
         }
         f.rig.audio.clearStarted();
         touch(*f.p, *shot);
@@ -118,8 +126,12 @@ TEST(PowerupsPaddleHits, EachKindsEffectSoundsAndChargesWithAndWithoutTheBubble)
         EXPECT_DOUBLE_EQ(f.p->xScale, c.xScale);
         EXPECT_EQ(f.p->slowed, c.slowed);
         EXPECT_EQ(f.p->dazed, c.dazed);
-        if (c.slowed) { EXPECT_DOUBLE_EQ(f.p->timers[1], 300); }
-        if (c.dazed) { EXPECT_DOUBLE_EQ(f.p->timers[5], 300); }
+        if (c.slowed) {
+            EXPECT_DOUBLE_EQ(f.p->timers[1], 300);
+        }
+        if (c.dazed) {
+            EXPECT_DOUBLE_EQ(f.p->timers[5], 300);
+        }
         const bool shielded = c.bubble > 0;
         EXPECT_EQ(f.p->powerupBubble, shielded ? c.bubble - 1 : 0);
         EXPECT_EQ(f.p->bubbleAbsorbedDmgThisFrame, shielded);

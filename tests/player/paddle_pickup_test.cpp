@@ -42,9 +42,9 @@ TEST(PowerupsPickup, TimedEntriesArmTheirTimerAfreshOnEveryCatchAndEndWithIt) {
         double steps;
         bool Paddle::*flag;
     };
-    const Case cases[] = {{3, 2, 900, &Paddle::powerupFireball}, {4, 3, 900, &Paddle::powerupMagnet},
+    const Case cases[] = {{3, 2, 900, &Paddle::powerupFireball},   {4, 3, 900, &Paddle::powerupMagnet},
                           {8, 4, 1500, &Paddle::powerupBoomerang}, {9, 7, 2100, &Paddle::powerupAssist},
-                          {10, 8, 1500, &Paddle::powerupBigger}, {11, 9, 2100, &Paddle::powerupParry}};
+                          {10, 8, 1500, &Paddle::powerupBigger},   {11, 9, 2100, &Paddle::powerupParry}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         PickupRig f;
@@ -64,7 +64,8 @@ TEST(PowerupsPickup, EveryCatchGrowsThePaddleUpToTwoAndAHalfAndPlaysTheSound) {
         int index;
         double before, after;
     };
-    for (const Case c : {Case{0, 1, 1.8}, Case{0, 2, 2.5}, Case{3, 2.3, 2.5}, Case{6, 1, 1.4}, Case{11, 2.5, 2.5}}) {
+    for (const Case c :
+         {Case{0, 1, 1.8}, Case{0, 2, 2.5}, Case{3, 2.3, 2.5}, Case{6, 1, 1.4}, Case{11, 2.5, 2.5}}) {
         SCOPED_TRACE(c.before);
         PickupRig f;
         f.p->xScale = c.before;

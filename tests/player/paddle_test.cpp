@@ -117,7 +117,8 @@ TEST(PlayerPaddle, TheBlinkClockFlipsAfterFiveStepsThenEveryThree) {
         f.rig.run(1);
         seen.push_back(p.toggleBlink);
     }
-    EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false, true, true, true, false, false, false, true}));
+    EXPECT_EQ(seen,
+              (std::vector<bool>{false, false, false, false, true, true, true, false, false, false, true}));
 }
 
 TEST(PlayerPaddle, ReflectLooksSteadyThenFlashesWhenRunningOut) {
@@ -134,8 +135,8 @@ TEST(PlayerPaddle, ReflectLooksSteadyThenFlashesWhenRunningOut) {
         f.rig.run(1);
         looks.emplace_back(p.spriteName());
     }
-    EXPECT_EQ(looks, (std::vector<std::string>{"spr_paddle_slice", "spr_paddle_slice_parry", "spr_paddle_slice",
-                                               "spr_paddle_slice_parry"}));
+    EXPECT_EQ(looks, (std::vector<std::string>{"spr_paddle_slice", "spr_paddle_slice_parry",
+                                               "spr_paddle_slice", "spr_paddle_slice_parry"}));
     p.powerupParry = false;
     f.rig.run(1);
     EXPECT_TRUE(p.spriteIs("spr_paddle_slice"));

@@ -1,6 +1,6 @@
+#include "platform/headless/headless.h"
 #include "player/paddle.h"
 #include "player/walls.h"
-#include "platform/headless/headless.h"
 #include "powerups/drops.h"
 #include "powerups/powerup.h"
 #include "startup/globals.h"

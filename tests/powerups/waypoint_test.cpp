@@ -50,7 +50,8 @@ struct AssistRig : PlayerRig {
 TEST(PowerupsWaypoint, TheLineLeavesThePaddleTheWayABallLandingThereWould) {
     // The Paddle spans 32..64 around x = 48: straight up within 2 px, up to (+-2, -1) at the edges.
     auto bounce = [](double x) {
-        double h = x <= 48 ? std::clamp((x - 32) / 14 * 2 - 2, -2.0, 0.0) : std::clamp((x - 50) / 14 * 2, 0.0, 2.0);
+        double h =
+            x <= 48 ? std::clamp((x - 32) / 14 * 2 - 2, -2.0, 0.0) : std::clamp((x - 50) / 14 * 2, 0.0, 2.0);
         if (std::abs(x - 48) < 2) h = 0;
         return std::atan2(1, h) * kDeg;
     };
@@ -133,7 +134,8 @@ TEST(PowerupsWaypoint, SegmentsFadeOutWithinFortyEightPixelsOfThePaddle) {
                          Case{48, 1, 0}, Case{70, 1, 0}}) {
         SCOPED_TRACE(c.gap);
         AssistRig f;
-        const double y = 145 - c.gap; // the node's box reaches 1 px below its position; the Paddle's top is 146
+        const double y =
+            145 - c.gap; // the node's box reaches 1 px below its position; the Paddle's top is 146
         Waypoint& src = f.node(48, y - 10, 90);
         Waypoint& n = f.node(48, y, 90, &src);
         n.alpha = c.nodeAlpha;

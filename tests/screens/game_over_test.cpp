@@ -86,7 +86,8 @@ TEST(GameOverScreen, FirstRunToLevel25ShowsTheSummedView) {
     EXPECT_TRUE(go.giveSpecialBonus);
     EXPECT_EQ(go.specialBonusAmt, 85);
     EXPECT_EQ(rig.g().highscore, 25);
-    for (double z : {rig.g().beatZone1, rig.g().beatZone2, rig.g().beatZone3, rig.g().beatZone4, rig.g().beatZone5})
+    for (double z :
+         {rig.g().beatZone1, rig.g().beatZone2, rig.g().beatZone3, rig.g().beatZone4, rig.g().beatZone5})
         EXPECT_EQ(z, 1);
     EXPECT_EQ(rig.g().beatZone6, 0);
     // A line every 15 steps from step 30 on, each sound once.
@@ -132,8 +133,8 @@ TEST(GameOverScreen, TwoRunFlagsKeepTheNormalViewThreeSwitch) {
         GameOver& go = rig.open(5, 0, 1);
         EXPECT_FALSE(go.giveSpecialBonus);
         // The boss line, then the new best 15 steps later.
-        EXPECT_EQ(rig.reveal(), (Heard{{30, "snd_bump"}, {45, "snd_bump"}, {60, "snd_highscore"},
-                                       {75, "snd_highscore"}}));
+        EXPECT_EQ(rig.reveal(),
+                  (Heard{{30, "snd_bump"}, {45, "snd_bump"}, {60, "snd_highscore"}, {75, "snd_highscore"}}));
         EXPECT_EQ(rig.teenyText(), "Lvl5:+5Z2Bonus:+10BSBonus:+25NewBest!PlayAgainMenu");
     }
     {

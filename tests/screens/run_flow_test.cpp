@@ -86,12 +86,11 @@ struct SimRun {
 SimRun runSim(const std::string& sim, const fs::path& dir, const std::string& script, int steps, int every) {
     fs::remove_all(dir / "data");
     fs::create_directories(dir / "data");
-    {
-        std::ofstream(dir / "input.txt") << script;
-    }
+    { std::ofstream(dir / "input.txt") << script; }
     const std::string cmd = "'" + sim + "' --seed 3 --steps " + std::to_string(steps) + " --every " +
-                            std::to_string(every) + " --data-dir '" + (dir / "data").string() + "' --input '" +
-                            (dir / "input.txt").string() + "' --trace '" + (dir / "trace.jsonl").string() + "'";
+                            std::to_string(every) + " --data-dir '" + (dir / "data").string() +
+                            "' --input '" + (dir / "input.txt").string() + "' --trace '" +
+                            (dir / "trace.jsonl").string() + "'";
     SimRun r;
     r.status = std::system(cmd.c_str());
     std::ifstream in(dir / "trace.jsonl");

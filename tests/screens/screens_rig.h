@@ -54,7 +54,8 @@ struct ScreensRig : HeadlessRig {
     }
 
     int soundsNamed(std::string_view asset) const {
-        return int(std::count_if(sounds.begin(), sounds.end(), [&](const PlayedSound& s) { return s.asset == asset; }));
+        return int(std::count_if(sounds.begin(), sounds.end(),
+                                 [&](const PlayedSound& s) { return s.asset == asset; }));
     }
     const PlayedSound* sound(std::string_view asset) const {
         for (const PlayedSound& s : sounds)

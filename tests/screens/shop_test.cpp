@@ -137,7 +137,8 @@ TEST(ShopScreen, CurrencyPastTheLongLongRangeShowsInFull) {
     rig.g().currency = 1e20;
     rig.run(1);
     EXPECT_NE(rig.teenyText().find("100000000000000000000"), std::string::npos) << rig.teenyText();
-    for (auto [v, text] : {std::pair{2.5, "3"}, {-1e19, "-10000000000000000000"}, {9e17, "900000000000000000"}})
+    for (auto [v, text] :
+         {std::pair{2.5, "3"}, {-1e19, "-10000000000000000000"}, {9e17, "900000000000000000"}})
         EXPECT_EQ(wholeNumber(v), text) << v;
 }
 

@@ -208,7 +208,7 @@ TEST(TitleScreen, PixelScaleCyclesAndRefreshesTheDisplay) {
         EXPECT_EQ(rig.g().pixels, expected);
         EXPECT_EQ(rig.button(ButtonId::PixelScale)->buttonText, std::to_string(expected) + "x Pixels");
         EXPECT_EQ(rig.button(ButtonId::PixelScale)->timers[1], -1); // its own save is not armed
-        rig.run(1);                                                   // Init's display refresh
+        rig.run(1);                                                 // Init's display refresh
         EXPECT_EQ(rig.world.surfaceWidth(), 96 * expected);
         EXPECT_EQ(rig.world.surfaceHeight(), 160 * expected);
     }

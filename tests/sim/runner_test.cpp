@@ -57,7 +57,8 @@ class SimRunner : public ::testing::Test {
     SimResult sim(const std::vector<std::string>& args) {
         std::string cmd = shellQuoted(binary);
         for (const auto& a : args) cmd += " " + shellQuoted(a);
-        cmd += " </dev/null >" + shellQuoted((dir / "out").string()) + " 2>" + shellQuoted((dir / "err").string());
+        cmd += " </dev/null >" + shellQuoted((dir / "out").string()) + " 2>" +
+               shellQuoted((dir / "err").string());
         SimResult r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -108,7 +109,7 @@ TEST_F(SimRunner, TracesOneLineAStepWithTheDocumentedKeys) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = r.lines();
     ASSERT_EQ(lines.size(), 10u);
-    const std::vector<std::string> keys = {"step", "globals", "room",   "entities", "sounds",
+    const std::vector<std::string> keys = {"step", "globals", "room",    "entities", "sounds",
                                            "log",  "window",  "surface", "view",     "layers"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
@@ -119,9 +120,10 @@ TEST_F(SimRunner, TracesOneLineAStepWithTheDocumentedKeys) {
         EXPECT_TRUE(j["window"].contains("fullscreen") && j["surface"].contains("width") &&
                     j["view"].contains("x"));
         for (const auto& e : j["entities"]) {
-            for (const char* k : {"id", "kind", "x", "y", "hspeed", "vspeed", "speed", "direction", "gravity",
-                                  "sprite", "frame", "xScale", "yScale", "angle", "alpha", "depth", "visible",
-                                  "solid", "suspended", "timers", "fields"})
+            for (const char* k :
+                 {"id",        "kind",    "x",       "y",     "hspeed",    "vspeed", "speed",
+                  "direction", "gravity", "sprite",  "frame", "xScale",    "yScale", "angle",
+                  "alpha",     "depth",   "visible", "solid", "suspended", "timers", "fields"})
                 EXPECT_TRUE(e.contains(k)) << k;
             EXPECT_EQ(e["timers"].size(), 12u);
         }
@@ -139,7 +141,8 @@ TEST_F(SimRunner, TracesOneLineAStepWithTheDocumentedKeys) {
 TEST_F(SimRunner, SameSeedAndScriptGiveTheSameRun) {
     // Play on the title screen, click through the tutorial into the game, steer, pause, go on.
     std::string text = "# into the game and about\n0 pointer 48 80\n40 down\n41 up\n";
-    for (int s = 80; s <= 280; s += 40) text += std::to_string(s) + " down\n" + std::to_string(s + 1) + " up\n";
+    for (int s = 80; s <= 280; s += 40)
+        text += std::to_string(s) + " down\n" + std::to_string(s + 1) + " up\n";
     text += "300 pointer 30 150\n420 pointer 70 150\n450 key escape down\n452 key escape up\n";
     const std::string script = file("play.txt", text).string();
     auto run = [&](const std::string& seed, const std::string& name) {

@@ -40,12 +40,20 @@ TEST(SimScript, AMalformedLineIsNamedByNumberAndText) {
         const char* line;
         const char* why;
     } cases[] = {
-        {"pointer 1 2", "step number"},     {"-1 down", "step number"},  {"2.5 down", "step number"},
-        {"4", "no event"},                  {"4 jump", "unknown event"}, {"4 down now", "nothing after"},
-        {"4 pointer 1", "two numbers"},     {"4 pointer 1 y", "two numbers"},
-        {"4 pointer 1 2 3", "two numbers"}, {"4 pointer nan 2", "two numbers"},
-        {"4 key enter down", "escape or backspace"}, {"4 key escape", "escape or backspace"},
-        {"4 key escape held", "escape or backspace"}, {"1 down", "go back"},
+        {"pointer 1 2", "step number"},
+        {"-1 down", "step number"},
+        {"2.5 down", "step number"},
+        {"4", "no event"},
+        {"4 jump", "unknown event"},
+        {"4 down now", "nothing after"},
+        {"4 pointer 1", "two numbers"},
+        {"4 pointer 1 y", "two numbers"},
+        {"4 pointer 1 2 3", "two numbers"},
+        {"4 pointer nan 2", "two numbers"},
+        {"4 key enter down", "escape or backspace"},
+        {"4 key escape", "escape or backspace"},
+        {"4 key escape held", "escape or backspace"},
+        {"1 down", "go back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -63,8 +71,7 @@ TEST(SimScript, AMalformedLineIsNamedByNumberAndText) {
 
 TEST(SimScript, EventsDriveTheScriptedInput) {
     ScriptedInput in;
-    for (const ScriptEvent& e : parse("0 pointer 10 20\n0 down\n0 key escape down\n"))
-        applyEvent(in, e);
+    for (const ScriptEvent& e : parse("0 pointer 10 20\n0 down\n0 key escape down\n")) applyEvent(in, e);
     InputState s = in.poll();
     EXPECT_DOUBLE_EQ(s.pointerX, 10);
     EXPECT_TRUE(s.pressed && s.buttonHeld && s.escapeHeld);
@@ -95,9 +102,8 @@ TEST(SimArgs, ReadsEveryOptionInBothForms) {
 
 TEST(SimArgs, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--steps"},           {"--steps", "ten"}, {"--steps", "-1"},  {"--every", "0"},
-        {"--seed", "1x"},      {"--frobnicate"},   {"stray"},          {"--trace="},
-        {"--seed", "-3"},      {"--every"},
+        {"--steps"},      {"--steps", "ten"}, {"--steps", "-1"}, {"--every", "0"}, {"--seed", "1x"},
+        {"--frobnicate"}, {"stray"},          {"--trace="},      {"--seed", "-3"}, {"--every"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

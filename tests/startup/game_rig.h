@@ -12,7 +12,9 @@
 namespace startup_test {
 
 struct GameRig : HeadlessRig {
-    explicit GameRig(std::uint64_t seed = 1) : HeadlessRig(seed) { world.setState(std::make_unique<Globals>()); }
+    explicit GameRig(std::uint64_t seed = 1) : HeadlessRig(seed) {
+        world.setState(std::make_unique<Globals>());
+    }
     Globals& g() { return globals(world); }
     // Lines the debug log got in the last step run.
     const std::vector<std::string>& log() const { return world.stepLog(); }
@@ -76,6 +78,8 @@ inline const RecordedDraw* spriteDraw(const HeadlessRenderer& r, const std::stri
         if (d.op == RecordedDraw::Op::Sprite && d.spriteName == sprite) return &d;
     return nullptr;
 }
-inline bool spriteDrawn(const HeadlessRenderer& r, const std::string& sprite) { return spriteDraw(r, sprite); }
+inline bool spriteDrawn(const HeadlessRenderer& r, const std::string& sprite) {
+    return spriteDraw(r, sprite);
+}
 
 } // namespace startup_test

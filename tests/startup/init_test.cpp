@@ -32,7 +32,8 @@ std::vector<std::string> keysInOrder(const std::string& text) {
     std::vector<std::string> keys;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (auto eq = line.find('='); eq != std::string::npos) keys.push_back(line.substr(0, line.find_first_of(" =")));
+        if (auto eq = line.find('='); eq != std::string::npos)
+            keys.push_back(line.substr(0, line.find_first_of(" =")));
     return keys;
 }
 
@@ -129,7 +130,7 @@ TEST(StartupInit, FullscreenLeavesTheWindowSizeAlone) {
 TEST(StartupInit, BadFilesStartWithDefaultsAndKeepThePowerupFile) {
     const std::string badPowerups = "{\"unlocked\": [true, false], \"enabled\": [";
     Started s(Files{{"Ping.pong", std::string("\x01\xFF\x00garbage\n[Settings\npixels=\xE2", 21)},
-               {"Bing.bong", badPowerups}});
+                    {"Bing.bong", badPowerups}});
     EXPECT_EQ(s.world.stepLog().size(), 2u); // one line per file
     EXPECT_EQ(s.g().pixels, 1);
     EXPECT_EQ(s.g().sfxVolume, 1);

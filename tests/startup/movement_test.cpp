@@ -55,8 +55,9 @@ TEST(StartupMovement, NothingTouchedMeansNoMoveAndNoLog) {
 
 TEST(StartupMovement, StrideFirstFreePointIsUpLeft) {
     // A stride below 1 searches as a stride of 1; a stride of 2 still counts rings, not pixels.
-    for (auto [stride, expectedX, expectedY] : {std::tuple{1.0, X0 - 1, Y0 - 1}, std::tuple{0.0, X0 - 1, Y0 - 1},
-                                                std::tuple{-3.0, X0 - 1, Y0 - 1}, std::tuple{2.0, X0 - 2, Y0 - 2}}) {
+    for (auto [stride, expectedX, expectedY] :
+         {std::tuple{1.0, X0 - 1, Y0 - 1}, std::tuple{0.0, X0 - 1, Y0 - 1}, std::tuple{-3.0, X0 - 1, Y0 - 1},
+          std::tuple{2.0, X0 - 2, Y0 - 2}}) {
         SCOPED_TRACE(stride);
         GtfoRig rig;
         Mover& m = rig.mover(X0, Y0);
@@ -75,11 +76,11 @@ TEST(StartupMovement, RingOrderIsColumnsLeftToRightTopFirst) {
         std::pair<int, int> expected;
     };
     const Case cases[] = {
-        {{{-1, 0}, {1, 0}}, {-1, 0}},   // left before right
-        {{{-1, 1}, {1, -1}}, {-1, 1}},  // the whole left column before the top row
-        {{{0, -1}, {0, 1}}, {0, -1}},   // inner columns: top before bottom
-        {{{0, 1}, {1, -1}}, {0, 1}},    // an inner column before the right column
-        {{{1, 1}}, {1, 1}},             // the last point of the ring
+        {{{-1, 0}, {1, 0}}, {-1, 0}},  // left before right
+        {{{-1, 1}, {1, -1}}, {-1, 1}}, // the whole left column before the top row
+        {{{0, -1}, {0, 1}}, {0, -1}},  // inner columns: top before bottom
+        {{{0, 1}, {1, -1}}, {0, 1}},   // an inner column before the right column
+        {{{1, 1}}, {1, 1}},            // the last point of the ring
     };
     for (const Case& c : cases) {
         GtfoRig rig;
@@ -95,7 +96,7 @@ TEST(StartupMovement, RingOrderIsColumnsLeftToRightTopFirst) {
 }
 
 TEST(StartupMovement, SearchStopsAtRing32) {
-    {   // Buried 40 deep: the first point of ring 32 is the last one tried.
+    { // Buried 40 deep: the first point of ring 32 is the last one tried.
         GtfoRig rig;
         Mover& m = rig.mover(X0 + 100, Y0 + 100);
         rig.block(X0 + 60, Y0 + 60, 81, 81);
@@ -104,7 +105,7 @@ TEST(StartupMovement, SearchStopsAtRing32) {
         EXPECT_EQ(m.y, Y0 + 100 - 32);
         EXPECT_EQ(rig.log(), std::vector<std::string>{"Couldn't get F out after 32 cycles"});
     }
-    {   // Buried 31 deep: ring 32's first point is free and wins.
+    { // Buried 31 deep: ring 32's first point is free and wins.
         GtfoRig rig;
         Mover& m = rig.mover(X0 + 100, Y0 + 100);
         rig.block(X0 + 100 - 31, Y0 + 100 - 31, 63, 63);
@@ -138,17 +139,18 @@ TEST(StartupMovement, MapValueIsAnUnclampedLine) {
         double v, in1, in2, out1, out2, expected;
     };
     const Case cases[] = {
-        {0, 0, 96, 96, 0, 96},     // mirror: first end to first end
-        {96, 0, 96, 96, 0, 0},     // second end to second end
+        {0, 0, 96, 96, 0, 96}, // mirror: first end to first end
+        {96, 0, 96, 96, 0, 0}, // second end to second end
         {24, 0, 96, 96, 0, 72},
-        {-48, 0, 96, 96, 0, 144},  // beyond the ends it extrapolates
+        {-48, 0, 96, 96, 0, 144}, // beyond the ends it extrapolates
         {450, 0, 300, 1, 0.1, 1 - 1.5 * 0.9},
         {8, 0, 4, 0.5, 1, 1.5},
         {0, 0, 48, 0.5, 0, 0.5},
-        {5, 10, 0, 0, 1, 0.5},     // a downward input range
+        {5, 10, 0, 0, 1, 0.5}, // a downward input range
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(map_value(c.v, c.in1, c.in2, c.out1, c.out2), c.expected) << c.v << " in " << c.in1 << ".." << c.in2;
+        EXPECT_DOUBLE_EQ(map_value(c.v, c.in1, c.in2, c.out1, c.out2), c.expected)
+            << c.v << " in " << c.in1 << ".." << c.in2;
     // A zero-width input range gives the first output end rather than a NaN.
     EXPECT_EQ(map_value(3, 2, 2, -2.5, 0), -2.5);
 }

@@ -27,14 +27,16 @@ std::vector<std::string> keysInOrder(const std::string& text) {
     return keys;
 }
 
-std::string fileText(GameRig& rig, std::string_view name) { return rig.storage.read(name).value_or("<missing>"); }
+std::string fileText(GameRig& rig, std::string_view name) {
+    return rig.storage.read(name).value_or("<missing>");
+}
 IniFile settingsOnDisk(GameRig& rig) { return IniFile::parse(fileText(rig, kSettingsFile)); }
 
 void expectDefaultSettings(const Globals& g) {
     const Globals fresh;
-    for (auto field : {&Globals::sfxVolume, &Globals::musicVolume, &Globals::forceTutorial, &Globals::fullscreen,
-                       &Globals::pixels, &Globals::currency, &Globals::beatZone1, &Globals::beatZone6,
-                       &Globals::highscore})
+    for (auto field : {&Globals::sfxVolume, &Globals::musicVolume, &Globals::forceTutorial,
+                       &Globals::fullscreen, &Globals::pixels, &Globals::currency, &Globals::beatZone1,
+                       &Globals::beatZone6, &Globals::highscore})
         EXPECT_EQ(g.*field, fresh.*field);
 }
 
@@ -127,10 +129,9 @@ TEST(StartupSavedState, PowerupFileReplacesTheCatalogueAndWritesBackUnchanged) {
     const std::string exact = powerupBytes(odd);
     nlohmann::json reordered = nlohmann::json::parse(exact.substr(0, exact.size() - 1)); // keys sorted
     const std::string variants[] = {
-        exact,
-        exact.substr(0, exact.size() - 1),              // no zero byte: read to the end
-        exact + "trailing junk \xFF",                   // everything after the zero byte is ignored
-        reordered.dump(2) + '\0',                       // other member order and layout
+        exact, exact.substr(0, exact.size() - 1), // no zero byte: read to the end
+        exact + "trailing junk \xFF",             // everything after the zero byte is ignored
+        reordered.dump(2) + '\0',                 // other member order and layout
     };
     for (const std::string& file : variants) {
         GameRig rig;
@@ -154,15 +155,19 @@ TEST(StartupSavedState, BadSettingsFallBackWithOneLogLine) {
         std::function<void(const Globals&)> check;
     };
     const auto defaults = [](const Globals& g) { expectDefaultSettings(g); };
-    const std::string binary("\x7F" "ELF\x02\x01\x00\x00\xFF\xFE[Settings\x00\x9Cpixels=\xE2\x82", 26);
+    const std::string binary("\x7F"
+                             "ELF\x02\x01\x00\x00\xFF\xFE[Settings\x00\x9Cpixels=\xE2\x82",
+                             26);
     const Case cases[] = {
         {"binary", binary, defaults},
-        {"truncated", "[Settings]\nsfxVolume=0.5\nmusicVolume=0.4\ncurr", [](const Globals& g) {
+        {"truncated", "[Settings]\nsfxVolume=0.5\nmusicVolume=0.4\ncurr",
+         [](const Globals& g) {
              EXPECT_EQ(g.sfxVolume, 0.5);
              EXPECT_EQ(g.musicVolume, 0.4);
              EXPECT_EQ(g.currency, 0);
          }},
-        {"not a number", "[Settings]\nsfxVolume=loud\ncurrency=12\n", [](const Globals& g) {
+        {"not a number", "[Settings]\nsfxVolume=loud\ncurrency=12\n",
+         [](const Globals& g) {
              EXPECT_EQ(g.sfxVolume, 1);
              EXPECT_EQ(g.currency, 12);
          }},
@@ -172,7 +177,8 @@ TEST(StartupSavedState, BadSettingsFallBackWithOneLogLine) {
         {"pixels negative", "[Settings]\npixels=-2\n", defaults},
         {"pixels too big", "[Settings]\npixels=5\n", defaults},
         {"pixels not whole", "[Settings]\npixels=2.5\n", defaults},
-        {"volumes out of range", "[Settings]\nsfxVolume=1.5\nmusicVolume=-0.25\n", [](const Globals& g) {
+        {"volumes out of range", "[Settings]\nsfxVolume=1.5\nmusicVolume=-0.25\n",
+         [](const Globals& g) {
              EXPECT_EQ(g.sfxVolume, 1);
              EXPECT_EQ(g.musicVolume, 0);
          }},

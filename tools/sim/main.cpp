@@ -37,7 +37,8 @@ int run(const SimOptions& o) {
     if (!o.dataDir.empty()) {
         std::error_code ec;
         fs::create_directories(o.dataDir, ec);
-        if (!fs::is_directory(o.dataDir, ec)) return usageError("cannot use \"" + o.dataDir + "\" as the data folder");
+        if (!fs::is_directory(o.dataDir, ec))
+            return usageError("cannot use \"" + o.dataDir + "\" as the data folder");
     }
 
     HeadlessRig rig(o.seed, o.dataDir);

@@ -16,7 +16,8 @@ std::unique_ptr<MusicStream> MusicStream::open(const std::string& path) {
         stb_vorbis_close(v);
         return nullptr;
     }
-    return std::unique_ptr<MusicStream>(new MusicStream(v, std::min(info.channels, 2), int(info.sample_rate)));
+    return std::unique_ptr<MusicStream>(
+        new MusicStream(v, std::min(info.channels, 2), int(info.sample_rate)));
 }
 
 MusicStream::MusicStream(stb_vorbis* v, int channels, int rate)
@@ -35,8 +36,8 @@ bool MusicStream::fill(unsigned buffer) {
     int want = int(scratch_.size());
     int got = 0; // shorts
     while (got < want) {
-        int frames = stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, scratch_.data() + got,
-                                                              want - got);
+        int frames =
+            stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, scratch_.data() + got, want - got);
         if (frames > 0) {
             got += frames * channels_;
             continue;
@@ -48,8 +49,8 @@ bool MusicStream::fill(unsigned buffer) {
         }
         stb_vorbis_seek_start(vorbis_);
         // A song too short to give any samples would spin here; one empty pass is enough.
-        int probe = stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, scratch_.data() + got,
-                                                             want - got);
+        int probe =
+            stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, scratch_.data() + got, want - got);
         if (probe <= 0) {
             atEnd_ = true;
             break;

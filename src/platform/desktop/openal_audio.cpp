@@ -12,7 +12,9 @@
 
 namespace {
 
-bool isSong(const std::string& file) { return file.size() >= 4 && file.compare(file.size() - 4, 4, ".ogg") == 0; }
+bool isSong(const std::string& file) {
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+}
 
 // A WAV file as 16-bit samples in one or two channels, whatever it was stored as.
 unsigned decodeWav(const std::string& path) {
@@ -22,8 +24,8 @@ unsigned decodeWav(const std::string& path) {
     if (!SDL_LoadWAV(path.c_str(), &wav, &data, &len)) return 0;
     int channels = std::min<int>(wav.channels, 2);
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, Uint8(channels),
-                                   wav.freq);
+    int needed =
+        SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, Uint8(channels), wav.freq);
     if (needed < 0) {
         SDL_FreeWAV(data);
         return 0;
@@ -184,8 +186,9 @@ bool OpenAlAudio::isPlaying(SoundHandle h) const {
 }
 
 bool OpenAlAudio::isAssetPlaying(std::string_view asset) const {
-    return std::any_of(voices_.begin(), voices_.end(),
-                       [&](const Voice& v) { return v.handle != kNoSound && v.asset == asset && sounding(v); });
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+        return v.handle != kNoSound && v.asset == asset && sounding(v);
+    });
 }
 
 void OpenAlAudio::stop(SoundHandle h) {
@@ -210,7 +213,8 @@ void OpenAlAudio::update() {
 }
 
 int OpenAlAudio::voicesInUse() const {
-    return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.handle != kNoSound; }));
+    return int(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.handle != kNoSound; }));
 }
 
 double OpenAlAudio::gainOf(SoundHandle h) const {

@@ -36,7 +36,9 @@ bool onEmulatedGl(SDL_Renderer* renderer) {
     return false;
 }
 
-SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+SDL_BlendMode sdlBlend(BlendMode m) {
+    return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 
 void prepare(SDL_Texture* tex, Color c, double alpha, BlendMode mode) {
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -97,7 +99,8 @@ int SdlRenderer::eventWatch(void* self, SDL_Event* ev) {
     auto* r = static_cast<SdlRenderer*>(self);
     if (ev->type == SDL_RENDER_TARGETS_RESET) ++r->targetResets_;
     if (ev->type == SDL_RENDER_DEVICE_RESET) ++r->deviceResets_;
-    if (ev->type == SDL_RENDER_TARGETS_RESET || ev->type == SDL_RENDER_DEVICE_RESET || ev->type == SDL_WINDOWEVENT)
+    if (ev->type == SDL_RENDER_TARGETS_RESET || ev->type == SDL_RENDER_DEVICE_RESET ||
+        ev->type == SDL_WINDOWEVENT)
         r->forcePresent_ = true;
     return 1;
 }
@@ -299,8 +302,8 @@ void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, do
 
 void SdlRenderer::fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) {
     if (alpha <= 0) return;
-    SDL_FRect r{float(std::min(x1, x2) * kx_), float(std::min(y1, y2) * ky_),
-                float(std::abs(x2 - x1) * kx_), float(std::abs(y2 - y1) * ky_)};
+    SDL_FRect r{float(std::min(x1, x2) * kx_), float(std::min(y1, y2) * ky_), float(std::abs(x2 - x1) * kx_),
+                float(std::abs(y2 - y1) * ky_)};
     mix(1, x1, y1, x2, y2, c.r, c.g, c.b, alpha);
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha));

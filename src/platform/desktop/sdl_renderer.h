@@ -65,7 +65,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     struct OffscreenImage {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
-        unsigned generation = 0; // the target-reset count it was made under
+        unsigned generation = 0;  // the target-reset count it was made under
         std::uint64_t serial = 0; // tells a re-made image in a reused slot from the old one
         bool used = false;
     };
@@ -83,7 +83,8 @@ class SdlRenderer : public Renderer, public PictureSource {
     static int eventWatch(void* self, SDL_Event* ev);
 
     SDL_Renderer* renderer_ = nullptr;
-    std::uint32_t windowFormat_ = 0; // the frames' pixel layout: the window's, so the stretch converts nothing
+    std::uint32_t windowFormat_ =
+        0; // the frames' pixel layout: the window's, so the stretch converts nothing
     SDL_Texture* targets_[2] = {nullptr, nullptr};
     int drawing_ = 0; // target being drawn; the other holds the last finished frame
     bool inFrame_ = false;

@@ -8,10 +8,12 @@
 #include <string>
 
 bool openGlWorthTrying() {
-    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return std::strncmp(driver, "opengl", 6) == 0;
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER))
+        return std::strncmp(driver, "opengl", 6) == 0;
 #ifdef __linux__
     std::error_code ec;
-    if (!std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidia0", ec)) return false;
+    if (!std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidia0", ec))
+        return false;
 #endif
     return true;
 }
@@ -60,9 +62,7 @@ int SdlWindow::height() const {
     return h;
 }
 
-void SdlWindow::center() {
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-}
+void SdlWindow::center() { SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
 
 InputState SdlInput::poll() {
     InputState s;
@@ -75,7 +75,8 @@ InputState SdlInput::poll() {
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             // A button or key let go in another window never reaches this one.
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) buttonHeld_ = escapeHeld_ = backspaceHeld_ = false;
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                buttonHeld_ = escapeHeld_ = backspaceHeld_ = false;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button == SDL_BUTTON_LEFT) {

@@ -37,7 +37,7 @@ class SdlWindow : public Window {
 class PictureSource {
   public:
     virtual ~PictureSource() = default;
-    virtual ScreenRect picture() const = 0;  // in window coordinates
+    virtual ScreenRect picture() const = 0; // in window coordinates
     virtual int roomWidth() const = 0;
     virtual int roomHeight() const = 0;
 };

@@ -86,7 +86,9 @@ fs::path FolderStorage::playerDataDir() {
         return fs::path(xdg) / "eyebounce";
     fs::path home;
     if (const char* h = std::getenv("HOME"); h && *h) home = h;
-    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-    else home = fs::current_path();
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    else
+        home = fs::current_path();
     return home / ".local" / "share" / "eyebounce";
 }

@@ -11,10 +11,10 @@
 
 struct RecordedDraw {
     enum class Op { Sprite, Glyph, FillRect, Circle, Line, Image, Blend } op = Op::Sprite;
-    SpriteDraw sprite;            // Op::Sprite
-    std::string spriteName;       // Op::Sprite
-    char ch = 0;                  // Op::Glyph
-    std::string fontName;         // Op::Glyph
+    SpriteDraw sprite;      // Op::Sprite
+    std::string spriteName; // Op::Sprite
+    char ch = 0;            // Op::Glyph
+    std::string fontName;   // Op::Glyph
     // FillRect: corners; Line: ends and width; Circle: centre in x1/y1, radius in width;
     // Glyph and Image: top-left in x1/y1, drawn size in x2/y2 (a glyph's scale in width);
     // Sprite: x1/y1 repeat sprite.x/y.
@@ -104,7 +104,7 @@ class ScriptedInput : public Input {
   public:
     InputState poll() override; // returns `state`, then clears the one-step press
     void pointer(double x, double y) { state.pointerX = x, state.pointerY = y; }
-    void press() { state.buttonHeld = true, state.pressed = true; }  // button goes down now
+    void press() { state.buttonHeld = true, state.pressed = true; } // button goes down now
     void release() { state.buttonHeld = false; }
     void key(Key k, bool down) { (k == Key::Escape ? state.escapeHeld : state.backspaceHeld) = down; }
     InputState state;

@@ -26,7 +26,8 @@ bool HeadlessAudio::isPlaying(SoundHandle h) const {
 }
 
 bool HeadlessAudio::isAssetPlaying(std::string_view asset) const {
-    return std::any_of(voices_.begin(), voices_.end(), [asset](const Voice& v) { return v.s.asset == asset; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [asset](const Voice& v) { return v.s.asset == asset; });
 }
 
 void HeadlessAudio::stop(SoundHandle h) {

@@ -33,8 +33,7 @@ fs::path makeTempDataDir() {
 
 HeadlessRig::HeadlessRig(std::uint64_t seed, fs::path dir, std::unique_ptr<Assets> given)
     : assets(given ? std::move(given) : loadGameAssets()), audio(*this->assets),
-      dataDir(dir.empty() ? makeTempDataDir() : dir), ownsDataDir(dir.empty()),
-      storage(this->dataDir),
+      dataDir(dir.empty() ? makeTempDataDir() : dir), ownsDataDir(dir.empty()), storage(this->dataDir),
       world(*this->assets, Backends{&renderer, &audio, &input, &window, &storage}, seed) {}
 
 HeadlessRig::~HeadlessRig() {

@@ -34,10 +34,10 @@ struct ScriptEvent {
     enum class Type { Pointer, Down, Up, Key };
     std::int64_t step = 0;
     Type type = Type::Pointer;
-    double x = 0, y = 0;      // Pointer
-    Key key = Key::Escape;    // Key
-    bool down = false;        // Key
-    int line = 0;             // where it was written
+    double x = 0, y = 0;   // Pointer
+    Key key = Key::Escape; // Key
+    bool down = false;     // Key
+    int line = 0;          // where it was written
 };
 
 // One event a line: "STEP pointer X Y", "STEP down", "STEP up", "STEP key escape|backspace

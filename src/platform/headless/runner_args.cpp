@@ -21,8 +21,9 @@ template <class T> T parseInteger(std::string_view option, std::string_view text
     T value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min)
-        throw UsageError(std::string(option) + " wants a whole number" + (min > 0 ? " of at least 1" : " of 0 or more") +
-                         ", not \"" + std::string(text) + "\"");
+        throw UsageError(std::string(option) + " wants a whole number" +
+                         (min > 0 ? " of at least 1" : " of 0 or more") + ", not \"" + std::string(text) +
+                         "\"");
     return value;
 }
 } // namespace
@@ -50,8 +51,10 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
             value = args[++i];
         }
         if (name == "--seed") o.seed = parseInteger<std::uint64_t>(name, value, 0);
-        else if (name == "--steps") o.steps = parseInteger<std::int64_t>(name, value, 0);
-        else if (name == "--every") o.every = parseInteger<std::int64_t>(name, value, 1);
+        else if (name == "--steps")
+            o.steps = parseInteger<std::int64_t>(name, value, 0);
+        else if (name == "--every")
+            o.every = parseInteger<std::int64_t>(name, value, 1);
         else {
             if (value.empty()) throw UsageError(name + " wants a non-empty value");
             (name == "--data-dir" ? o.dataDir : name == "--input" ? o.input : o.trace) = value;

@@ -34,13 +34,15 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
         const std::string line = trimmed(std::string_view(raw).substr(0, raw.find('#')));
         if (line.empty()) continue;
         auto fail = [&](const std::string& why) {
-            throw UsageError(source + ":" + std::to_string(lineNo) + ": " + why + ": \"" + trimmed(raw) + "\"");
+            throw UsageError(source + ":" + std::to_string(lineNo) + ": " + why + ": \"" + trimmed(raw) +
+                             "\"");
         };
         const std::vector<std::string> w = words(line);
         ScriptEvent e;
         e.line = lineNo;
         if (!number(w[0], e.step) || e.step < 0) fail("a line starts with its step number, 0 or more");
-        if (e.step < lastStep) fail("steps must not go back (" + w[0] + " after " + std::to_string(lastStep) + ")");
+        if (e.step < lastStep)
+            fail("steps must not go back (" + w[0] + " after " + std::to_string(lastStep) + ")");
         if (w.size() < 2) fail("no event after the step number");
         const std::string& what = w[1];
         if (what == "pointer") {
@@ -52,7 +54,8 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
             if (w.size() != 2) fail(what + " takes nothing after it");
             e.type = what == "down" ? ScriptEvent::Type::Down : ScriptEvent::Type::Up;
         } else if (what == "key") {
-            if (w.size() != 4 || (w[2] != "escape" && w[2] != "backspace") || (w[3] != "down" && w[3] != "up"))
+            if (w.size() != 4 || (w[2] != "escape" && w[2] != "backspace") ||
+                (w[3] != "down" && w[3] != "up"))
                 fail("key wants escape or backspace, then down or up");
             e.type = ScriptEvent::Type::Key;
             e.key = w[2] == "escape" ? Key::Escape : Key::Backspace;
@@ -69,9 +72,17 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
 
 void applyEvent(ScriptedInput& input, const ScriptEvent& e) {
     switch (e.type) {
-    case ScriptEvent::Type::Pointer: input.pointer(e.x, e.y); break;
-    case ScriptEvent::Type::Down: input.press(); break;
-    case ScriptEvent::Type::Up: input.release(); break;
-    case ScriptEvent::Type::Key: input.key(e.key, e.down); break;
+    case ScriptEvent::Type::Pointer:
+        input.pointer(e.x, e.y);
+        break;
+    case ScriptEvent::Type::Down:
+        input.press();
+        break;
+    case ScriptEvent::Type::Up:
+        input.release();
+        break;
+    case ScriptEvent::Type::Key:
+        input.key(e.key, e.down);
+        break;
     }
 }
