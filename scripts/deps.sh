@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing Eyebounce need. The one list
-# of them lives here; scripts/test.sh, scripts/play.sh and CI all come through this file.
+# Installs the Debian packages that building, testing and playing Eyebounce need. The lists
+# live in scripts/packages/*.txt, one package a line (# starts a comment), one file a concern;
+# scripts/test.sh, scripts/play.sh and CI all come through this file.
 set -euo pipefail
+cd "$(dirname "$0")"
 
-PACKAGES=(
-  build-essential cmake pkg-config   # compiler and build
-  libsdl2-dev libopenal-dev libx11-dev # the desktop game: window, input, drawing, sound
-  nlohmann-json3-dev libsimpleini-dev libstb-dev # files and image/sound decoding
-  libgtest-dev libgmock-dev libbenchmark-dev     # tests and benchmarks
-  xvfb xauth xdotool x11-utils imagemagick       # the end-to-end test of the real window
-)
+mapfile -t PACKAGES < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' packages/*.txt | grep -v '^$' | sort -u)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test: once in the default build, then again
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any test fails.
+# Installs what is needed, builds, and runs every test: each check in scripts/checks/, in the
+# order of their names (formatting, the default build, the sanitizer build, ...). Fails when
+# any check fails; prints how long each took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-jobs=$(nproc)
+export JOBS=${JOBS:-$(nproc)}
 
-cmake --preset default
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs" --output-on-failure
-
-cmake --preset sanitize
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs" --output-on-failure
+total_start=$SECONDS
+for check in scripts/checks/*.sh; do
+  name=$(basename "$check" .sh)
+  echo "== $name"
+  start=$SECONDS
+  bash "$check"
+  echo "== $name: done in $((SECONDS - start)) s"
+done
+echo "== every check passed in $((SECONDS - total_start)) s"

@@ -3,11 +3,11 @@
 #define SDL_MAIN_HANDLED
 #include "game/game.h"
 #include "platform/assets.h"
-#include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_window.h"
-#include "platform/headless/headless.h"
+#include "platform/folder_storage.h"
+#include "platform/frame_pacer.h"
 #include "platform/world.h"
 
 #include <SDL.h>

@@ -1,6 +1,7 @@
 #pragma once
 // Headless backends: draw calls and sounds are recorded, input comes from a script, files
 // live in a chosen folder. Used by the tests and by eyebounce-sim.
+#include "platform/folder_storage.h"
 #include "platform/interfaces.h"
 #include "platform/world.h"
 
@@ -123,23 +124,6 @@ class HeadlessWindow : public Window {
 
   private:
     int width_ = 576, height_ = 960;
-};
-
-// Files in one folder; every write is atomic (temporary file, then rename). Used by the
-// desktop game too. Names that are empty or hold '/', '\\' or ".." are refused.
-class FolderStorage : public Storage {
-  public:
-    explicit FolderStorage(std::filesystem::path dir); // creates the folder if needed
-    bool exists(std::string_view name) const override;
-    std::optional<std::string> read(std::string_view name) const override;
-    bool write(std::string_view name, std::string_view bytes) override;
-    const std::filesystem::path& dir() const { return dir_; }
-    // $XDG_DATA_HOME/eyebounce, else ~/.local/share/eyebounce.
-    static std::filesystem::path playerDataDir();
-    static bool validName(std::string_view name);
-
-  private:
-    std::filesystem::path dir_;
 };
 
 // Everything a headless run needs, with the game's real assets (EYEBOUNCE_ASSET_DIR) unless

@@ -1,4 +1,4 @@
-#include "platform/desktop/frame_pacer.h"
+#include "platform/frame_pacer.h"
 
 FramePacer::FramePacer(std::uint64_t ticksPerSecond, int stepsPerSecond, int maxCatchUp)
     : ticksPerSecond_(ticksPerSecond), stepsPerSecond_(stepsPerSecond), maxCatchUp_(maxCatchUp) {}

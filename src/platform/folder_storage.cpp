@@ -1,4 +1,4 @@
-#include "platform/headless/headless.h"
+#include "platform/folder_storage.h"
 
 #include <atomic>
 #include <cerrno>
