@@ -145,9 +145,15 @@ void Ball::touchGlass(Glass& glass) {
         if (w.visible) w.solid = true;
     });
     glass.solid = true; // the piece itself sends the ball back
-    // A ball landing on the seam of two pieces touches both in one step: the second touch
-    // finds it already on its way out and must not turn it back down through the glass.
-    if (world().overlapsAt(*this, x + hspeed(), y + vspeed(), glass)) world().bounce(*this);
+    // A ball landing on the seam of two pieces touches both in one step: only the first piece
+    // bounces it (a second bounce would turn it back down through the glass), and both break.
+    // Whatever face or corner it met, a ball sent back by glass leaves upward: a corner met
+    // on the way past could otherwise only turn it aside, down into a broken neighbour's gap.
+    if (glassBounceStep_ != world().stepNumber()) {
+        glassBounceStep_ = world().stepNumber();
+        world().bounce(*this);
+        setVelocity(hspeed(), -std::abs(vspeed()));
+    }
     playSound(world(), "snd_bounce");
     setSolid<Wall>(world(), false);
     glass.solid = false;

@@ -38,7 +38,8 @@ class Ball : public Entity {
     bool held() const { return bool(gluedObject); }
 
   private:
-    Paddle* paddle() const; // the room's Paddle, or null
+    Paddle* paddle() const;                      // the room's Paddle, or null
+    std::uint64_t glassBounceStep_ = UINT64_MAX; // the step in which glass last sent it back
 
     // The step, in its order (ball.cpp); the power modes live in ball_modes.cpp.
     void nudge();

@@ -245,3 +245,17 @@ TEST(PlayerBall, LeavesAnAfterImageEveryThreeSteps) {
     f.rig.run(3);
     EXPECT_EQ(f.w.count<FadingBall>(), 4);
 }
+
+// Falling diagonally away from a standing piece, beside a broken one, the ball touches only
+// the piece's trailing corner: the piece must still send it back up before it breaks.
+TEST(PlayerBall, ABallTouchingOnlyTheTrailingCornerOfAPieceStillGoesBackUp) {
+    PlayerRig f;
+    Glass& standing = f.glass(40, 156, true);
+    f.glass(48, 156, false);
+    Ball& b = f.ball(49.38 - 0.884, 156.68 - 0.884, 0.884, 0.884); // at (49.38, 156.68) after moving
+    f.rig.run(1);
+    EXPECT_FALSE(standing.visible);
+    EXPECT_LT(b.vspeed(), 0);
+    f.rig.run(20);
+    EXPECT_LT(b.y, 156);
+}
