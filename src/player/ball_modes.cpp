@@ -62,10 +62,11 @@ void Ball::glueCatch(Paddle& p) {
 }
 
 void Ball::glueHoldAndRelease() {
-    // A holder out of charges neither holds nor lets go: the ball drifts off still marked.
     const Paddle* holder = world().get(gluedObject);
-    if (!holder || holder->powerupGlue <= 0) return;
-    if (!world().input().buttonHeld) {
+    if (!holder) return;
+    // A hit that spends the last charge lets the ball go as letting go of the button would:
+    // kept marked as held, it would never sound on the paddle or be caught again.
+    if (holder->powerupGlue <= 0 || !world().input().buttonHeld) {
         setSpeed(savedVelocity);
         gluedObject = {};
         playSound(world(), "snd_squash", 0.8, 1.2);

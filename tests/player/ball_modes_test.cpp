@@ -87,6 +87,30 @@ TEST(PlayerBallModes, GlueHoldsABallOnThePaddleUntilTheButtonIsLetGo) {
     EXPECT_EQ(f.played("snd_squish"), 1);
 }
 
+// The hit that spends the last glue charge while the button is held lets the ball go at the
+// next step, as letting go would: it leaves along the angle rule and can be caught again.
+TEST(PlayerBallModes, SpendingTheLastGlueChargeReleasesAHeldBall) {
+    PlayerRig f;
+    f.rig.input.press();
+    f.rig.pointer(48, 100);
+    Paddle& p = f.paddle(48, 148);
+    p.powerupGlue = 1;
+    Ball& b = f.ball(52, 140, 0, 1.25);
+    for (int i = 0; i < 10 && !b.held(); ++i) f.rig.run(1);
+    ASSERT_TRUE(b.held());
+    p.powerupGlue = 0; // an unshielded hit took the last charge
+    f.rig.run(1);
+    EXPECT_FALSE(b.held());
+    EXPECT_EQ(f.played("snd_squash"), 1);
+    EXPECT_DOUBLE_EQ(b.speed(), 1.25);
+    EXPECT_NEAR(b.direction(), 74.05, 0.01); // the angle rule at 4 px right of centre
+    // Back on the paddle later, it bounces with its sound instead of silently.
+    b.setVelocity(0, 1.25);
+    b.y = 140;
+    f.rig.run(6);
+    EXPECT_EQ(f.played("snd_paddle"), 1);
+}
+
 TEST(PlayerBallModes, ABoomerangComesBackFromTheTopWallOnly) {
     PlayerRig f;
     Paddle& p = f.paddle(20, 148);
