@@ -156,4 +156,5 @@ void UiButton::stepPixelScale() {
     }
     playSelect(w);
     armDisplayRefresh(w, 1);
+    timers[1] = 1; // saved like every other option, so Quit or a closed window keeps it
 }

@@ -207,8 +207,8 @@ TEST(TitleScreen, PixelScaleCyclesAndRefreshesTheDisplay) {
         rig.clickButton(ButtonId::PixelScale);
         EXPECT_EQ(rig.g().pixels, expected);
         EXPECT_EQ(rig.button(ButtonId::PixelScale)->buttonText, std::to_string(expected) + "x Pixels");
-        EXPECT_EQ(rig.button(ButtonId::PixelScale)->timers[1], -1); // its own save is not armed
-        rig.run(1);                                                 // Init's display refresh
+        EXPECT_EQ(rig.button(ButtonId::PixelScale)->timers[1], 1); // the options save, as any option
+        rig.run(1);                                                // Init's display refresh
         EXPECT_EQ(rig.world.surfaceWidth(), 96 * expected);
         EXPECT_EQ(rig.world.surfaceHeight(), 160 * expected);
     }
@@ -225,7 +225,8 @@ TEST(TitleScreen, PixelScaleOutsideTheCycleStays) {
     EXPECT_EQ(rig.soundsNamed("snd_select"), 1);
 }
 
-TEST(TitleScreen, ScaleChangedThenQuitIsNotWritten) {
+// Only the options save writes "pixels": a scale chosen just before Quit must still be saved.
+TEST(TitleScreen, ScaleChangedThenQuitIsWritten) {
     TitleRig rig;
     rig.run(3); // refresh and its options save
     ASSERT_EQ(rig.settingsOnDisk().real("Settings", "pixels"), 1.0);
@@ -236,7 +237,7 @@ TEST(TitleScreen, ScaleChangedThenQuitIsNotWritten) {
     ASSERT_TRUE(rig.world.ended());
     EXPECT_EQ(rig.g().pixels, 2);
     const IniFile ini = rig.settingsOnDisk();
-    EXPECT_EQ(ini.real("Settings", "pixels"), 1.0);
+    EXPECT_EQ(ini.real("Settings", "pixels"), 2.0);
     EXPECT_TRUE(ini.has("Settings", "highscore")); // Init's room-end save did run
 }
 
