@@ -48,6 +48,7 @@ static void reflect(Paddle& p, Projectile& shot) {
         l.setSpeed(speed);
         l.setDirection(direction);
         l.sprite = look;
+        l.setMask("spr_laser"); // the look is the shot's, the shape a Laser's
     });
 }
 

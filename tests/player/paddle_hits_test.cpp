@@ -226,7 +226,9 @@ TEST(PowerupsPaddleHits, AFireballReflectedInSlowMotionBecomesALaserAtHalfItsSpe
     EXPECT_TRUE(l.spriteIs("spr_fireball"));
     EXPECT_DOUBLE_EQ(l.angle, 0);
     EXPECT_DOUBLE_EQ(l.gravity, 0);
-    EXPECT_EQ(l.mask, nullptr);
+    // It wears the fireball's look but collides with a Laser's own shape, not the fireball's.
+    ASSERT_NE(l.mask, nullptr);
+    EXPECT_EQ(l.mask->name, "spr_laser");
     EXPECT_DOUBLE_EQ(l.depth, f.p->depth);
 }
 
