@@ -23,4 +23,3 @@ class FolderStorage : public Storage {
   private:
     std::filesystem::path dir_;
 };
-
