@@ -1,6 +1,5 @@
 #include "platform/ini.h"
 
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -12,12 +11,6 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, b - a + 1);
 }
 } // namespace
-
-std::string formatReal(double value) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
-}
 
 IniFile IniFile::parse(std::string_view text, bool* ok) {
     IniFile ini;
@@ -76,9 +69,7 @@ std::optional<double> IniFile::real(std::string_view section, std::string_view k
             std::string_view text = trim(v);
             if (!text.empty() && text.front() == '+') text.remove_prefix(1);
             double out = 0;
-            const auto res = std::from_chars(text.data(), text.data() + text.size(), out);
-            if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(out))
-                return std::nullopt;
+            if (!parseReal(text, out)) return std::nullopt;
             return out;
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 // INI text files of sections and keys holding reals. Reals are written in the shortest
 // decimal form that reads back as the same double (0.15 is written "0.15").
+#include "platform/numbers.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -27,5 +29,3 @@ class IniFile {
     };
     std::vector<Section> sections_;
 };
-
-std::string formatReal(double value); // shortest round-trip decimal text

@@ -1,4 +1,5 @@
 #include "platform/headless/runner.h"
+#include "platform/numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,10 +15,12 @@ std::vector<std::string> words(std::string_view text) {
     return out;
 }
 
-template <class T> bool number(const std::string& text, T& value) {
+bool number(const std::string& text, std::int64_t& value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
+
+bool number(const std::string& text, double& value) { return parseReal(text, value); }
 
 std::string trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
