@@ -20,7 +20,7 @@ World::World(Assets& assets, Backends backends, std::uint64_t seed)
 World::~World() = default;
 
 void World::log(std::string line) {
-    std::cerr << line << '\n';
+    if (logToStderr_) std::cerr << line << '\n';
     stepLog_.push_back(std::move(line));
 }
 

@@ -97,8 +97,10 @@ class World {
     Renderer& renderer() { return *backends_.renderer; }
     Draw& draw() { return draw_; }
     const InputState& input() const { return input_; }
-    // The debug log: written to standard error and kept for this step's trace.
+    // The debug log: written to standard error (unless the front end turns that off) and
+    // kept for this step's trace.
     void log(std::string line);
+    void setLogToStderr(bool on) { logToStderr_ = on; }
     const std::vector<std::string>& stepLog() const { return stepLog_; }
 
     template <class T> T& state() { return static_cast<T&>(*state_); }
@@ -262,6 +264,7 @@ class World {
     Random random_;
     Draw draw_;
     InputState input_;
+    bool logToStderr_ = true;
     std::unique_ptr<WorldState> state_;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::unordered_map<EntityId, Entity*> byId_;

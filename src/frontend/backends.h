@@ -1,0 +1,39 @@
+#pragma once
+// Everything the desktop game runs on: the window, its drawing and input, the sound, the
+// assets and the saved files. Reading the files and opening the sound device overlap with
+// making the window and its renderer, the slowest part of starting.
+#include "frontend/command_line.h"
+#include "platform/assets.h"
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/folder_storage.h"
+#include "platform/world.h"
+
+#include <future>
+#include <memory>
+#include <string>
+
+class DesktopBackends {
+    struct Loaded {
+        std::unique_ptr<Assets> assets;
+        std::unique_ptr<Audio> audio;
+        std::string soundFailure;
+    };
+    // First, so the loading starts before the window opens.
+    std::future<Loaded> loading_;
+
+  public:
+    // Throws AssetError when the game's files cannot be read, std::runtime_error when SDL
+    // cannot make the window or the renderer.
+    explicit DesktopBackends(const DesktopOptions& options);
+
+    SdlWindow window;
+    SdlRenderer renderer;
+    SdlInput input;
+    std::unique_ptr<Assets> assets;
+    std::unique_ptr<Audio> audio;
+    std::string soundFailure; // empty when a sound device opened
+    FolderStorage storage;
+
+    Backends forWorld() { return Backends{&renderer, audio.get(), &input, &window, &storage}; }
+};

@@ -1,0 +1,59 @@
+#include "frontend/frame_loop.h"
+
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/frame_pacer.h"
+#include "platform/world.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kStepsPerSecond = 60;
+// After the window closes the game gets at most this many steps to save and stop.
+constexpr int kStepsToEnd = 120;
+
+// For the start-up benchmark: when the first frame is on screen, by the wall clock.
+void reportFirstFrame() {
+    if (!std::getenv("EYEBOUNCE_TIMING")) return;
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    std::fprintf(stderr, "eyebounce: first frame presented at %lld ns\n", static_cast<long long>(ns));
+}
+
+void waitTicks(std::uint64_t ticks, std::uint64_t perSecond) {
+    if (ticks == 0) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ticks * 1'000'000'000ull / perSecond));
+}
+
+} // namespace
+
+void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input) {
+    const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
+    FramePacer pacer(perSecond, kStepsPerSecond);
+    pacer.start(SDL_GetPerformanceCounter());
+    // A closed window ends the program the game's own way: World sees the request in the
+    // step's input, runs the room-end handlers (the settings save) and ends. Should it not,
+    // the loop still stops a little later.
+    int stepsLeft = -1;
+    bool firstShown = false;
+    while (!world.ended() && stepsLeft != 0) {
+        world.step(); // input, the game, drawing and presenting, the sound's refill
+        if (!firstShown && renderer.framesPresented() > 0) {
+            firstShown = true;
+            reportFirstFrame();
+        }
+        if (stepsLeft > 0) --stepsLeft;
+        if (input.quitRequested() && stepsLeft < 0) {
+            if (!world.ended()) world.endProgram(); // World already does on seeing the request
+            stepsLeft = kStepsToEnd;
+        }
+        waitTicks(pacer.afterStep(SDL_GetPerformanceCounter()), perSecond);
+    }
+}
