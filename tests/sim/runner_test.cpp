@@ -81,6 +81,8 @@ TEST_F(SimRunner, HelpPrintsTheUsage) {
 TEST_F(SimRunner, BadArgumentsAndScriptsStopBeforeAnyStep) {
     const std::string data = (dir / "data").string();
     const std::string broken = file("broken.txt", "0 pointer 48 140\n\n12 pointer 48\n").string();
+    // A form feed was blank to the trimming but not to the word split, and crashed the runner.
+    const std::string formFeed = file("feed.txt", "\f\n7 pointer\f1\n").string();
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -90,6 +92,8 @@ TEST_F(SimRunner, BadArgumentsAndScriptsStopBeforeAnyStep) {
         {{"--colour", "red"}, "--colour"},
         {{"--input", (dir / "missing.txt").string()}, "missing.txt"},
         {{"--input", broken}, "broken.txt:3: pointer wants two numbers, X and Y: \"12 pointer 48\""},
+        {{"--input", formFeed}, "feed.txt:2: pointer wants two numbers"},
+        {{"--input", dir.string()}, "cannot be read"},
         {{"--trace", (dir / "no" / "such" / "t.jsonl").string()}, "t.jsonl"},
     };
     for (const Case& c : cases) {

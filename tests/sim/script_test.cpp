@@ -1,5 +1,6 @@
 #include "platform/headless/runner.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -65,6 +66,47 @@ TEST(SimScript, AMalformedLineIsNamedByNumberAndText) {
             EXPECT_NE(msg.find("play.txt:3:"), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.line), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
+        }
+    }
+}
+
+TEST(SimScript, AnyBytesGiveEventsOrAnErrorNamingTheLine) {
+    using std::string_literals::operator""s;
+    const std::string longLine(100000, '7');
+    struct Case {
+        std::string text;
+        int badLine; // 0: the script is good
+        std::size_t events;
+    } cases[] = {
+        {"\f", 0, 0},
+        {"\v\r\f\t \n\f# comment\f\n", 0, 0},
+        {"3\fdown\v\n3\tpointer\f1\v2\n", 0, 2}, // every blank separates words
+        {"\0"s, 1, 0},
+        {"1 do\0wn"s, 1, 0},
+        {"\x01 down", 1, 0},
+        {"2 \x7f", 1, 0},
+        {"\n\n" + longLine, 3, 0},
+        {"1 down " + longLine, 1, 0},
+        {"99999999999999999999 down", 1, 0},
+        {"-9223372036854775808 down", 1, 0},
+        {"9223372036854775807 down", 0, 1},
+        {"0 pointer 1e400 0", 1, 0},
+        {"0 pointer 0 -inf", 1, 0},
+        {"\xff\xfe\x00\x01", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text.substr(0, 40)));
+        try {
+            EXPECT_EQ(parse(c.text).size(), c.events);
+            EXPECT_EQ(c.badLine, 0) << "accepted";
+        } catch (const UsageError& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind("play.txt:" + std::to_string(c.badLine) + ": ", 0), 0u) << msg;
+            // One line of bounded length without control bytes (UTF-8 text passes as it is).
+            EXPECT_LT(msg.size(), 300u) << msg;
+            EXPECT_TRUE(std::all_of(msg.begin(), msg.end(), [](unsigned char ch) {
+                return ch >= 0x20 && ch != 0x7f;
+            })) << msg;
         }
     }
 }

@@ -37,7 +37,7 @@ struct ScriptEvent {
     double x = 0, y = 0;   // Pointer
     Key key = Key::Escape; // Key
     bool down = false;     // Key
-    int line = 0;          // where it was written
+    std::int64_t line = 0; // where it was written
 };
 
 // One event a line: "STEP pointer X Y", "STEP down", "STEP up", "STEP key escape|backspace

@@ -8,10 +8,17 @@
 #include <string_view>
 
 namespace {
+// One notion of blank for the trimming and the word split: a line of a form feed alone is
+// blank, not a line of no words.
+constexpr std::string_view kBlank = " \t\r\f\v";
+
 std::vector<std::string> words(std::string_view text) {
-    std::istringstream in{std::string(text)};
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::size_t at = text.find_first_not_of(kBlank); at != std::string_view::npos;) {
+        const std::size_t end = text.find_first_of(kBlank, at);
+        out.emplace_back(text.substr(at, end == std::string_view::npos ? end : end - at));
+        at = text.find_first_not_of(kBlank, end);
+    }
     return out;
 }
 
@@ -23,9 +30,27 @@ bool number(const std::string& text, std::int64_t& value) {
 bool number(const std::string& text, double& value) { return parseReal(text, value); }
 
 std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
+    const auto first = s.find_first_not_of(kBlank);
     if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(" \t\r") - first + 1));
+    return std::string(s.substr(first, s.find_last_not_of(kBlank) - first + 1));
+}
+
+// The line as an error message quotes it: control bytes written as \xNN, and a long line cut
+// short, so the message stays one readable line whatever the script holds.
+std::string shown(std::string_view line) {
+    constexpr std::size_t kMaxShown = 80;
+    std::string out;
+    for (std::size_t i = 0; i < line.size() && i < kMaxShown; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x20 && c != 0x7f) {
+            out += char(c);
+            continue;
+        }
+        constexpr char kHex[] = "0123456789abcdef";
+        out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    }
+    if (line.size() > kMaxShown) out += "...";
+    return "\"" + out + "\"";
 }
 } // namespace
 
@@ -33,12 +58,11 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
     std::vector<ScriptEvent> events;
     std::string raw;
     std::int64_t lastStep = 0;
-    for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+    for (std::int64_t lineNo = 1; std::getline(in, raw); ++lineNo) {
         const std::string line = trimmed(std::string_view(raw).substr(0, raw.find('#')));
         if (line.empty()) continue;
         auto fail = [&](const std::string& why) {
-            throw UsageError(source + ":" + std::to_string(lineNo) + ": " + why + ": \"" + trimmed(raw) +
-                             "\"");
+            throw UsageError(source + ":" + std::to_string(lineNo) + ": " + why + ": " + shown(trimmed(raw)));
         };
         const std::vector<std::string> w = words(line);
         ScriptEvent e;
@@ -64,7 +88,7 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
             e.key = w[2] == "escape" ? Key::Escape : Key::Backspace;
             e.down = w[3] == "down";
         } else {
-            fail("unknown event \"" + what + "\" (pointer, down, up or key)");
+            fail("unknown event " + shown(what) + " (pointer, down, up or key)");
         }
         lastStep = e.step;
         events.push_back(e);
