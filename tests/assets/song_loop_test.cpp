@@ -1,5 +1,6 @@
 // Songs loop: the step from a song's last sample back to its first is no bigger than the steps
 // its samples take anyway around that point, so the loop seam makes no click.
+#include "assets/audio_files.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 
@@ -7,38 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-// The decoder's implementation is compiled in this test file only; it leaves a few one-letter
-// macros behind.
-#include <stb/stb_vorbis.h>
-#undef L
-#undef C
-#undef R
-
-namespace {
-
-struct Decoded {
-    int channels = 0, rate = 0;
-    std::vector<short> samples; // interleaved
-    std::size_t frames() const { return samples.size() / std::size_t(std::max(channels, 1)); }
-};
-
-Decoded decode(const std::string& path) {
-    Decoded d;
-    short* out = nullptr;
-    const int frames = stb_vorbis_decode_filename(path.c_str(), &d.channels, &d.rate, &out);
-    if (frames > 0 && out) {
-        d.samples.assign(out, out + std::size_t(frames) * std::size_t(d.channels));
-    }
-    std::free(out);
-    return d;
-}
-
-} // namespace
 
 TEST(AssetManifestSongs, LoopSeamsMakeNoClick) {
     auto assets = loadGameAssets();
@@ -46,7 +18,7 @@ TEST(AssetManifestSongs, LoopSeamsMakeNoClick) {
         const std::string name = "snd_song" + std::to_string(k);
         const SoundInfo* info = assets->sound(name);
         ASSERT_NE(info, nullptr) << name;
-        const Decoded d = decode((std::filesystem::path(assets->dir()) / info->file).string());
+        const DecodedAudio d = decodeOgg((std::filesystem::path(assets->dir()) / info->file).string());
         ASSERT_GT(d.channels, 0) << name << " did not decode";
         EXPECT_EQ(d.rate, 44100) << name;
         const std::size_t n = d.frames();

@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
 import fonts  # noqa: E402
+import loudness  # noqa: E402
 import registry  # noqa: E402
 import synth  # noqa: E402
 
@@ -58,7 +59,8 @@ def build_fonts():
 
 def _one_sound(name):
     import sfx
-    samples = synth.fades(synth.normalise(sfx.SOUNDS[name]()))
+    samples = loudness.highpass(sfx.SOUNDS[name](), 20.0)
+    samples = synth.fades(loudness.to_loudness(samples, sfx.level(name), loudness.momentary_max, name))
     synth.write_wav(os.path.join(OUT, "sounds", name + ".wav"), samples)
     return name, len(samples) / synth.RATE
 
@@ -140,7 +142,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--only", default="sprites,fonts,sounds,music,curves")
     what = set(ap.parse_args().only.split(","))
-    with Pool() as pool:
+    with Pool(min(6, os.cpu_count() or 1)) as pool:
         jobs = start_audio(pool, "sounds" in what, "music" in what)
         if "fonts" in what:
             build_fonts()

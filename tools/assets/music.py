@@ -16,6 +16,7 @@ import os
 import random
 import re
 
+import loudness
 from synth import RATE, wave_value
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -305,11 +306,12 @@ class Song:
             self.buf[i] += out[i] * 0.5
 
 
+# every song is mastered to one integrated loudness, well under the effects
+SONG_LUFS = -26.0
+
+
 def render_song(path):
     song = Song(parse(path))
-    buf = song.render()
-    # soft limiting, then peak normalise; tanh keeps the loop seam continuous
-    peak = max(abs(v) for v in buf) or 1.0
-    buf = [math.tanh(1.3 * v / peak) for v in buf]
-    peak = max(abs(v) for v in buf)
-    return [v * 0.8 / peak for v in buf], song.length / RATE
+    buf = loudness.highpass(song.render(), 20.0, loop=True)
+    buf = loudness.to_loudness(buf, SONG_LUFS, loudness.integrated, os.path.basename(path))
+    return buf, song.length / RATE

@@ -1,5 +1,6 @@
 """Every sound effect of the game, each a short recipe over synth.py."""
 import math
+import random
 
 from synth import (concat, env, highpass, lowpass, mix, n, osc, semitone, white)
 
@@ -10,8 +11,13 @@ def tone(kind, f, dur, **kw):
 
 
 def blip():
-    return mix((tone("square", lambda t: 880 + 2400 * t, 0.07, duty=0.25, curve=2), 0.6),
-               (tone("sine", 1760, 0.05, curve=3), 0.3))
+    """A page turn: a soft papery flick that rises, with a small wooden tick under it."""
+    d = 0.07
+    flick = lowpass(highpass(white(d, 21), 1800), lambda t: 4000 + 60000 * t)
+    g = lambda i: math.sin(math.pi * min(i / n(d), 1.0)) ** 1.5
+    flick = [v * g(i) for i, v in enumerate(flick)]
+    tick = tone("tri", lambda t: 420 + 1800 * t, 0.03, attack=0.001, curve=2.5)
+    return mix((flick, 1.2), (tick, 0.5, 0.012))
 
 
 def boomerang():
@@ -53,14 +59,21 @@ def buzzer():
 
 
 def charge_laser():
+    """An eye charging: a rising whine that swells in smoothly, wavers a little, and lets go
+    with a short release, so it can come back every few seconds without grating."""
     d = 0.9
-    f = lambda t: 240 * 2 ** (2.2 * t / d) * (1 + 0.02 * math.sin(2 * math.pi * 30 * t))
-    whine = osc("saw", f, d)
-    whine = lowpass(whine, lambda t: 800 + 3000 * t / d)
-    trem = [v * (0.6 + 0.4 * math.sin(2 * math.pi * (6 + 18 * i / n(d)) * i / 44100))
-            for i, v in enumerate(whine)]
-    rise = [v * min(1.0, (i / n(d)) * 1.5) for i, v in enumerate(trem)]
-    return env(rise, attack=0.05, curve=0.3)
+    f = lambda t: 240 * 2 ** (2.0 * t / d) * (1 + 0.01 * math.sin(2 * math.pi * 30 * t))
+    whine = mix((osc("tri", f, d), 0.7), (osc("saw", lambda t: f(t) * 1.003, d), 0.3))
+    whine = lowpass(whine, lambda t: 700 + 2200 * t / d)
+    total, release = n(d), n(0.08)
+    out = []
+    for i, v in enumerate(whine):
+        t = i / total
+        swell = math.sin(0.5 * math.pi * min(t / 0.45, 1.0)) ** 2  # an S-shaped swell, no edge
+        trem = 0.88 + 0.12 * math.sin(2 * math.pi * (5 + 5 * t) * i / 44100)
+        tail = min(1.0, (total - i) / release)
+        out.append(v * swell * trem * math.sin(0.5 * math.pi * tail))
+    return out
 
 
 def clink():
@@ -79,11 +92,17 @@ def critical():
 
 
 def explosion():
-    rumble = lowpass(white(0.9, 4), lambda t: 2400 * math.exp(-t * 5) + 120)
-    thump = tone("sine", lambda t: 90 * math.exp(-t * 3) + 30, 0.5, curve=2)
-    grit = osc("noise", lambda t: 1500 * math.exp(-t * 4) + 200, 0.9, seed=5)
-    s = mix((rumble, 1.3), (thump, 0.8), (lowpass(grit, 1200), 0.4))
-    return env(s, attack=0.002, curve=2.2)
+    """A ship blows up: a short noise crack, a mid-range body and a long low tail."""
+    d = 0.9
+    crack = env(highpass(white(0.03, 4), 2500), attack=0.0005, curve=3)
+    body = lowpass(highpass(white(0.3, 5), 250), lambda t: 2200 * math.exp(-t * 8) + 500)
+    body = env(body, attack=0.002, decay=0.09)
+    thump = tone("sine", lambda t: 110 * math.exp(-t * 6) + 42, 0.45, attack=0.002, decay=0.16)
+    tail = lowpass(lowpass(white(d, 6), lambda t: 420 * math.exp(-t * 2.5) + 90), 300)
+    tail = env(tail, attack=0.01, decay=0.35)
+    grit = env(lowpass(osc("noise", lambda t: 900 * math.exp(-t * 3) + 60, d, seed=7), 900), decay=0.25)
+    s = mix((crack, 0.7), (body, 1.2), (thump, 0.9, 0.004), (tail, 3.0), (grit, 0.35))
+    return [math.tanh(1.8 * v) for v in s]  # driven hard, as a blast is: the peaks round off
 
 
 def fireball():
@@ -106,10 +125,21 @@ def game_over():
 
 
 def glass():
-    shards = mix(*[(tone("sine", f, 0.35, decay=0.04 + 0.02 * i), 0.3, 0.015 * i) for i, f in
-                   enumerate((3100, 4420, 2650, 5300, 3870))])
-    crash = env(highpass(white(0.3, 8), 3000), attack=0.001, curve=3)
-    return mix((shards, 0.8), (crash, 0.6))
+    """A glass piece shatters: a bright crash, then a spray of tiny shards falling apart."""
+    d = 0.41
+    crash = env(highpass(white(0.12, 8), 1500), attack=0.0005, decay=0.03)
+    rnd = random.Random(81)
+    shards = []
+    for k in range(34):
+        at = 0.005 + 0.33 * (rnd.random() ** 1.8)  # thick at first, then a few stragglers
+        length = rnd.uniform(0.006, 0.025)
+        f = rnd.uniform(2800, 9000)
+        ping = mix((tone("sine", f, length, attack=0.0005, curve=2), 0.6),
+                   (tone("sine", f * rnd.uniform(1.37, 1.61), length, attack=0.0005, curve=3), 0.4))
+        grain = env(highpass(white(length, 100 + k), 3500), attack=0.0005, curve=2)
+        shards.append((mix((ping, 0.7), (grain, 0.6)), rnd.uniform(0.25, 0.6) * (1 - at / d) ** 0.7, at))
+    out = mix((crash, 0.9), *shards)
+    return out[:n(d)] + [0.0] * max(0, n(d) - len(out))
 
 
 def highscore():
@@ -139,14 +169,19 @@ def laser():
 
 
 def paddle():
-    return mix((tone("tri", lambda t: 520 - 600 * t, 0.09, curve=2.5), 0.8),
-               (tone("square", 1040, 0.025, duty=0.25, curve=2), 0.2))
+    """Ball off the paddle: a round, rubbery knock that drops a little in pitch."""
+    body = lowpass(tone("square", lambda t: 560 - 900 * t, 0.09, attack=0.001, curve=1.6), 2200)
+    knock = tone("sine", lambda t: 280 - 500 * t, 0.09, attack=0.001, curve=1.4)
+    return mix((body, 0.7), (knock, 0.5))
 
 
 def paddle_hurt():
-    crunch = tone("saw", lambda t: 380 * math.exp(-t * 6), 0.3, curve=1.2)
-    grit = env(lowpass(white(0.3, 10), 2500), curve=3)
-    return lowpass(mix((crunch, 0.7), (grit, 0.5)), 4000)
+    """The paddle is hit: a short harsh crunch, noisy and distorted, dropping fast."""
+    buzz = osc("square", lambda t: 170 * math.exp(-t * 5) + 50, 0.3, duty=0.5)
+    buzz = [math.tanh(3 * v) for v in lowpass(buzz, 2500)]
+    crunch = lowpass(osc("noise", lambda t: 4000 * math.exp(-t * 9) + 400, 0.3, seed=10), 5000)
+    s = mix((buzz, 0.5), (crunch, 0.8))
+    return env(s, attack=0.001, curve=2.2)
 
 
 def parry():
@@ -174,33 +209,45 @@ def purchase():
 
 
 def select():
-    return mix((tone("tri", 760, 0.05, curve=2), 0.7), (tone("square", 1520, 0.02, duty=0.25, curve=2), 0.2))
+    """A menu press: one bright, firm click of a pulse, pitched and dry."""
+    return mix((lowpass(tone("square", 1175, 0.05, duty=0.5, attack=0.001, curve=1.3), 6000), 0.8),
+               (tone("sine", 2350, 0.02, attack=0.001, curve=2), 0.25))
 
 
 def slow_down():
+    """Slow motion starts: a smooth chord gliding down like a tape winding to a stop, its
+    wobble slowing with it."""
     d = 0.7
-    f = lambda t: 600 * 2 ** (-2.5 * t / d)
-    s = mix((osc("saw", f, d), 0.4), (osc("square", lambda t: f(t) * 1.5, d, duty=0.3), 0.25))
-    return env(lowpass(s, lambda t: 3500 - 3000 * t / d), attack=0.01, curve=0.7)
+    glide = lambda t: 2 ** (-2.0 * (t / d) ** 0.7)
+    wob = lambda t: 1 + 0.012 * math.sin(2 * math.pi * (9 - 7 * t / d) * t)
+    parts = [(osc("tri", lambda t, r=r: 660 * r * glide(t) * wob(t), d), g) for r, g in
+             ((1.0, 0.6), (1.5, 0.35), (2.0, 0.2))]
+    s = lowpass(mix(*parts), lambda t: 3000 - 2500 * t / d)
+    return env(s, attack=0.02, curve=0.9)
 
 
 def speed_up():
+    """Slow motion ends: the same chord winding back up to speed."""
     d = 0.6
-    f = lambda t: 150 * 2 ** (2.5 * t / d)
-    s = mix((osc("saw", f, d), 0.4), (osc("square", lambda t: f(t) * 1.5, d, duty=0.3), 0.25))
-    return env(lowpass(s, lambda t: 500 + 3000 * t / d), attack=0.02, curve=0.7)
+    glide = lambda t: 2 ** (2.0 * (t / d) ** 1.4 - 2.0)
+    parts = [(osc("tri", lambda t, r=r: 660 * r * glide(t), d), g) for r, g in
+             ((1.0, 0.6), (1.5, 0.35), (2.0, 0.2))]
+    s = lowpass(mix(*parts), lambda t: 600 + 2500 * t / d)
+    return env(s, attack=0.03, curve=0.8)
 
 
 def squash():
-    pop = tone("sine", lambda t: 300 + 900 * t, 0.12, curve=2)
-    wet = env(lowpass(white(0.12, 13), 1800), curve=2.5)
-    return mix((pop, 0.7), (wet, 0.6))
+    """A glued ball is let go: a bright, dry elastic pop that springs upward."""
+    pop = tone("sine", lambda t: 380 + 2200 * min(t / 0.05, 1) ** 0.6, 0.12, attack=0.001, curve=1.8)
+    twang = tone("tri", lambda t: 1100 * (1 + 0.06 * math.sin(2 * math.pi * 28 * t)), 0.1, attack=0.002, curve=2)
+    return mix((pop, 0.75), (twang, 0.3, 0.02))
 
 
 def squish():
-    blob = tone("sine", lambda t: 500 * math.exp(-t * 10) + 140, 0.16, curve=2)
-    wet = env(lowpass(white(0.16, 14), lambda t: 2500 - 12000 * t if t < 0.15 else 700), curve=2)
-    return mix((blob, 0.8), (wet, 0.5))
+    """Glue catches a ball: a low, wet splat that sinks."""
+    blob = tone("sine", lambda t: 260 * math.exp(-t * 9) + 70, 0.16, attack=0.002, curve=1.6)
+    wet = env(lowpass(white(0.16, 14), lambda t: 1600 * math.exp(-t * 18) + 250), attack=0.002, curve=1.5)
+    return mix((blob, 0.8), (wet, 1.2))
 
 
 SOUNDS = {
@@ -212,3 +259,14 @@ SOUNDS = {
     "snd_powerup": powerup, "snd_purchase": purchase, "snd_select": select, "snd_slow_down": slow_down,
     "snd_speed_up": speed_up, "snd_squash": squash, "snd_squish": squish,
 }
+
+# How loud each effect lands (its loudest 400 ms), in LU from the common level: what matters
+# most stands out, what plays all the time sits a little under the rest, and the laser charge,
+# which restarts every few seconds, stays well in the background.
+COMMON_LUFS = -21.0
+OFFSETS = {"snd_explosion": 4.0, "snd_game_over": 3.0, "snd_bounce": -2.5, "snd_paddle": -2.5,
+           "snd_select": -2.5, "snd_clink": -2.5, "snd_charge_laser": -8.0}
+
+
+def level(name):
+    return COMMON_LUFS + OFFSETS.get(name, 0.0)

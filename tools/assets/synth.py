@@ -28,7 +28,9 @@ def wave_value(kind, phase, duty=0.5, dt=0.0):
     """One sample of a periodic wave at phase in [0, 1); dt is the phase step per sample
     (frequency / rate), which smooths the jumps of the square and the saw."""
     if kind == "square":
-        v = 1.0 if phase < duty else -1.0
+        # a pulse of uneven duty sits off centre by 2 * duty - 1; taking that off keeps it
+        # free of DC, so it neither pushes the speaker nor eats headroom
+        v = (1.0 if phase < duty else -1.0) - (2 * duty - 1)
         if dt > 0:
             v += _blep(phase, dt) - _blep((phase - duty) % 1.0, dt)
         return v
@@ -131,28 +133,6 @@ def fades(samples, fade_in=0.002, fade_out=0.008):
     for i in range(min(b, len(s))):
         s[-1 - i] *= i / b
     return s
-
-
-def loudness(samples, window=0.05):
-    """RMS of the loudest window: how loud the sound feels at its peak."""
-    w = max(n(window), 1)
-    best, acc = 0.0, 0.0
-    sq = [v * v for v in samples]
-    for i, v in enumerate(sq):
-        acc += v
-        if i >= w:
-            acc -= sq[i - w]
-        best = max(best, acc)
-    return math.sqrt(best / w)
-
-
-def normalise(samples, target_rms=0.2, peak=0.89):
-    l = loudness(samples)
-    g = target_rms / l if l > 0 else 1
-    p = max(abs(v) for v in samples) * g
-    if p > peak:
-        g *= peak / p
-    return [v * g for v in samples]
 
 
 def write_wav(path, samples):
