@@ -2,5 +2,5 @@
 // Where the desktop game finds its assets.
 #include <string>
 
-// An "assets" folder next to the program (an installed copy), else the source tree's.
+// The first of the places findAssetDir() looks at that holds the game's files.
 std::string desktopAssetDir();

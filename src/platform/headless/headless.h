@@ -151,5 +151,5 @@ struct HeadlessRig {
     std::vector<PlayedSound> allSounds; // started since the rig was made
 };
 
-// Loads the game's assets from EYEBOUNCE_ASSET_DIR (or the given folder).
+// Loads the game's assets from the given folder, else from where findAssetDir() finds them.
 std::unique_ptr<Assets> loadGameAssets(const std::string& dir = {});

@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include "platform/asset_dir.h"
+
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -14,7 +16,7 @@ InputState ScriptedInput::poll() {
 }
 
 std::unique_ptr<Assets> loadGameAssets(const std::string& dir) {
-    return Assets::load(dir.empty() ? std::string(EYEBOUNCE_ASSET_DIR) : dir);
+    return Assets::load(dir.empty() ? findAssetDir().string() : dir);
 }
 
 namespace {
