@@ -30,7 +30,8 @@ const std::map<std::string, double> kEffectOffsets = {
 };
 
 struct Meter {
-    explicit Meter(int rate) : st(ebur128_init(1, unsigned(rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK)) {}
+    explicit Meter(int rate)
+        : st(ebur128_init(1, unsigned(rate), EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK)) {}
     ~Meter() { ebur128_destroy(&st); }
     Meter(const Meter&) = delete;
     Meter& operator=(const Meter&) = delete;
@@ -43,6 +44,11 @@ struct Meter {
     double integrated() {
         double v = -HUGE_VAL;
         ebur128_loudness_global(st, &v);
+        return v;
+    }
+    double range() {
+        double v = 0;
+        ebur128_loudness_range(st, &v);
         return v;
     }
     double truePeakDb() {
@@ -86,7 +92,7 @@ std::vector<Loaded> loadAll(bool songs) {
 
 } // namespace
 
-TEST(SoundLoudness, SongsSitAtOneLoudnessUnderTheEffects) {
+TEST(SoundLoudness, SongsSitAtOneLoudnessUnderTheEffectsAndTheirSectionsContrast) {
     const auto songs = loadAll(true);
     ASSERT_EQ(songs.size(), 5u);
     for (const auto& [name, d] : songs) {
@@ -95,6 +101,8 @@ TEST(SoundLoudness, SongsSitAtOneLoudnessUnderTheEffects) {
         m.add(d.samples);
         EXPECT_NEAR(m.integrated(), kSongLufs, kToleranceLu) << name;
         EXPECT_LE(m.truePeakDb(), kTruePeakCeilingDb) << name;
+        // the sections contrast: a quiet one and a full one are some LU apart
+        EXPECT_GE(m.range(), 3.5) << name << " sounds the same all through";
     }
 }
 

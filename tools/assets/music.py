@@ -5,11 +5,13 @@ note's tail that runs past the end sounds again at the start; the echo runs over
 twice and the second pass is kept. The last sample therefore flows into the first.
 
 Score format (scores/song*.txt): `title`, `bpm`, `voice NAME WAVE DUTY GAIN` for lead, arp,
-bass and pad, `form` (section names in play order; "A+" repeats A with a harmony voice), then
-per `section NAME BARS`: `chords` (one a bar), `arp` (up16, up8, broken, none), `bass`
-(root8, pump, half, synco), `pad on`, drum lines `kick`/`snare`/`hat` (16 steps, x = hit; the
-last bar of a section with a snare becomes a fill) and `lead` bars of eight eighth notes
-(`A4`, `C#5`, `Bb4`; `.` rest, `-` hold), or `lead rest`.
+bass and pad, optionally `kit` (the drum sounds: tight, punchy, heavy) and `echo DELAY
+FEEDBACK MIX` (the lead's echo: delay in sixteenths), `form` (section names in play order;
+"A+" repeats A with a harmony voice), then per `section NAME BARS`: `chords` (one a bar), `arp`
+(up16, up8, broken, gallop, pedal16, triplet, stab, none), `bass` (root8, pump, half, synco,
+gallop, drone), `pad on`, `level` (the section's level in dB, 0 by default), drum lines
+`kick`/`snare`/`hat` (16 steps, x = hit; the last bar of a section with a snare becomes a fill)
+and `lead` bars of eight eighth notes (`A4`, `C#5`, `Bb4`; `.` rest, `-` hold), or `lead rest`.
 """
 import math
 import os
@@ -44,7 +46,7 @@ def freq(m):
 
 
 def parse(path):
-    song = {"voices": {}, "sections": {}, "form": []}
+    song = {"voices": {}, "sections": {}, "form": [], "kit": "tight", "echo": (3, 0.45, 0.5)}
     sec = None
     with open(path) as f:
         for raw in f:
@@ -60,11 +62,19 @@ def parse(path):
             elif key == "voice":
                 name, wave, duty, gain = rest.split()
                 song["voices"][name] = (wave, float(duty), float(gain))
+            elif key == "kit":
+                assert rest in KITS, (path, rest)
+                song["kit"] = rest
+            elif key == "echo":
+                delay, feedback, amount = rest.split()
+                song["echo"] = (int(delay), float(feedback), float(amount))
+            elif key == "level":
+                sec["level"] = float(rest)
             elif key == "form":
                 song["form"] = rest.split()
             elif key == "section":
                 name, bars = rest.split()
-                sec = {"bars": int(bars), "lead": [], "pad": "off", "arp": "none", "bass": "root8"}
+                sec = {"bars": int(bars), "lead": [], "pad": "off", "arp": "none", "bass": "root8", "level": 0.0}
                 song["sections"][name] = sec
             elif key == "chords":
                 sec["chords"] = rest.split()
@@ -88,6 +98,17 @@ def parse(path):
     return song
 
 
+# The drum sounds of a song. kick: (resting Hz, added Hz at the hit, how fast it falls, seconds,
+# click); snare: (body Hz, seconds, noise brightness 0..1, body share); hat: (seconds, gain).
+KITS = {
+    "tight": {"kick": (45, 120, 40, 0.16, 0.0), "snare": (190, 0.14, 0.5, 0.5), "hat": (0.035, 1.0)},
+    # short and clicky, a bright crack of a snare: for the fast one
+    "punchy": {"kick": (58, 190, 65, 0.11, 0.35), "snare": (230, 0.10, 0.8, 0.35), "hat": (0.022, 1.1)},
+    # a long low boom and a dark, wide snare: for the heavy one
+    "heavy": {"kick": (36, 95, 16, 0.38, 0.1), "snare": (150, 0.24, 0.3, 0.65), "hat": (0.06, 0.8)},
+}
+
+
 class Song:
     def __init__(self, score):
         self.score = score
@@ -96,6 +117,8 @@ class Song:
         self.length = int(round(self.bars * self.bar_seconds * RATE))
         self.buf = [0.0] * self.length
         self.echo = [0.0] * self.length
+        self.kit = KITS[score["kit"]]
+        self.level = 1.0  # the gain of the section being written
 
     def at(self, bar, step, per_bar):
         return int(round((bar + step / per_bar) * self.bar_seconds * RATE))
@@ -122,28 +145,35 @@ class Song:
                 g *= max(decay, math.exp(-t * 3.0))
             if i >= hold:
                 g *= max(0.0, 1 - (i - hold) / r)
-            buf[(start + i) % L] += v * g * gain
+            buf[(start + i) % L] += v * g * gain * self.level
 
     def drum(self, start, kind, gain, rnd):
         L = self.length
+        gain *= self.level
         if kind == "kick":
-            total = int(0.16 * RATE)
+            rest, sweep, fall, seconds, click = self.kit["kick"]
+            total = int(seconds * RATE)
             phase = 0.0
             for i in range(total):
                 t = i / RATE
-                phase += (45 + 120 * math.exp(-t * 40)) / RATE
+                phase += (rest + sweep * math.exp(-t * fall)) / RATE
                 g = (1 - i / total) ** 2
-                self.buf[(start + i) % L] += math.sin(2 * math.pi * phase) * g * gain
+                v = math.sin(2 * math.pi * phase)
+                if click:  # a short noise tick on the beater's strike
+                    v += click * rnd.uniform(-1, 1) * math.exp(-t * 900)
+                self.buf[(start + i) % L] += v * g * gain
         elif kind == "snare":
-            total = int(0.14 * RATE)
+            body, seconds, bright, share = self.kit["snare"]
+            total = int(seconds * RATE)
             lp = 0.0
+            k = 0.25 + 0.7 * bright
             for i in range(total):
                 t = i / RATE
                 nz = rnd.uniform(-1, 1)
-                lp += 0.5 * (nz - lp)
-                tone = math.sin(2 * math.pi * 190 * t) * math.exp(-t * 30)
+                lp += k * (nz - lp)
+                tone = math.sin(2 * math.pi * body * t) * math.exp(-t * 30)
                 g = (1 - i / total) ** 2.5
-                self.buf[(start + i) % L] += (lp * 0.8 + tone * 0.5) * g * gain
+                self.buf[(start + i) % L] += (lp * (1.3 - share) + tone * share) * g * gain
         elif kind == "crash":
             total = int(0.9 * RATE)
             prev = lp = 0.0
@@ -155,7 +185,9 @@ class Song:
                 g = (1 - i / total) ** 3
                 self.buf[(start + i) % L] += lp * g * gain
         else:
-            total = int(0.035 * RATE)
+            seconds, hat_gain = self.kit["hat"]
+            gain *= hat_gain
+            total = int(seconds * RATE)
             prev = 0.0
             for i in range(total):
                 nz = rnd.uniform(-1, 1)
@@ -174,6 +206,7 @@ class Song:
             # "A+" plays section A again with a second voice a chord tone below the lead
             s = sc["sections"][token.rstrip("+")]
             harmony = token.endswith("+")
+            self.level = 10 ** (s["level"] / 20)
             for b in range(s["bars"]):
                 root, ivs = chord(s["chords"][b])
                 self.bass(bar, root, ivs, s["bass"], v["bass"])
@@ -258,6 +291,10 @@ class Song:
         elif style == "synco":
             hits = [(0, base, 2.5), (3, base + 12, 1.5), (6, base, 1.5), (8, fifth, 1.7),
                     (11, base + 12, 1.5), (14, base + 10, 1.5)]
+        elif style == "gallop":
+            hits = [(b * 4 + o, base + (12 if b % 2 and o else 0), 0.9) for b in range(4) for o in (0, 2, 3)]
+        elif style == "drone":  # one long low note a bar, the octave under it sounding too
+            hits = [(0, base, 15.5), (0, base - 12, 15.5)]
         else:
             hits = []
         for step, m, dur in hits:
@@ -278,6 +315,23 @@ class Song:
         elif style == "broken":
             pat = [0, 2, 1, 3, 0, 2, 1, 2]
             steps, per = [(i, tones[pat[i] % len(tones)]) for i in range(8)], 8
+        elif style == "gallop":  # an eighth and two sixteenths a beat, falling through the chord
+            down = tones[::-1]
+            steps, per = [(b * 4 + o, down[(b * 3 + j) % len(down)]) for b in range(4)
+                          for j, o in enumerate((0, 2, 3))], 16
+        elif style == "pedal16":  # the low root between every chord tone going up
+            up = tones[1:]
+            steps, per = [(i, tones[0] if i % 2 == 0 else up[(i // 2) % len(up)]) for i in range(16)], 16
+        elif style == "triplet":  # eighth-note triplets rolling down from the top
+            down = tones[::-1]
+            steps, per = [(i, down[i % len(down)] - 12) for i in range(12)], 12
+        elif style == "stab":  # the whole chord, short, on the off-beats
+            dur = self.bar_seconds / 16
+            for i in (2, 6, 10, 14):
+                for m in tones[:len(ivs)]:
+                    self.note(self.at(bar, i, 16), dur * 0.8, freq(m), wave, duty, gain * 0.6, attack=0.002,
+                              release=0.04, decay=0.25)
+            return
         else:
             return
         dur = self.bar_seconds / per
@@ -286,15 +340,16 @@ class Song:
                       release=0.03, decay=0.3)
 
     def apply_echo(self):
-        """A dotted-eighth feedback echo, run round the loop twice so it wraps cleanly."""
+        """A feedback echo (a dotted eighth unless the score says otherwise), run round the loop
+        twice so it wraps cleanly."""
         L = self.length
-        delay = int(self.bar_seconds / 16 * 3 * RATE)
+        steps, feedback, amount = self.score["echo"]
+        delay = int(self.bar_seconds / 16 * steps * RATE)
         line = [0.0] * L
         for _ in range(2):
             for i in range(L):
                 j = i - delay
-                line[i] = self.echo[i] * 0.0 + (line[j] if j >= 0 else line[j + L]) * 0.45 + \
-                    self.echo[(i - delay) % L] * 0.55
+                line[i] = (line[j] if j >= 0 else line[j + L]) * feedback + self.echo[(i - delay) % L] * 0.55
         # gentle low-pass on the echo so it sits behind the dry lead, also wrapped
         y = 0.0
         out = [0.0] * L
@@ -303,7 +358,7 @@ class Song:
                 y += 0.25 * (line[i] - y)
                 out[i] = y
         for i in range(L):
-            self.buf[i] += out[i] * 0.5
+            self.buf[i] += out[i] * amount
 
 
 # every song is mastered to one integrated loudness, well under the effects
