@@ -1,0 +1,372 @@
+// The browser side of the web backends: a Canvas 2D render surface shown scaled by a whole
+// factor, Web Audio voices, the pointer, touch and keys, and the saved files' persistence
+// in IndexedDB. The C++ side (web_*.cpp) calls these through the eb_* functions.
+mergeInto(LibraryManager.library, {
+  $EB__postset: 'EB.init();',
+  $EB: {
+    init: function () {
+      EB.images = new Map(); // id -> canvas: sprite sheets, fonts, off-screen images
+      EB.surface = null;     // the canvas drawn into
+      EB.ctx = null;
+      EB.roomW = 96;
+      EB.roomH = 160;
+      EB.input = { x: 0, y: 0, held: false, downs: 0, escape: false, backspace: false };
+      EB.voices = new Map();
+      EB.buffers = new Map();
+      EB.nextVoice = 1;
+      EB.audio = null;
+      EB.syncing = false;
+      EB.syncAgain = false;
+      EB.framesShown = 0;
+    },
+    screen: function () { return document.getElementById('screen'); },
+    canvas: function (w, h) {
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      return c;
+    },
+    colour: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + a + ')'; },
+    // The surface as large as the page allows by a whole factor of device pixels, centred.
+    layout: function () {
+      var s = EB.screen();
+      if (!s) return;
+      var dpr = window.devicePixelRatio || 1;
+      var k = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / s.width,
+                                              window.innerHeight * dpr / s.height)));
+      s.style.width = (s.width * k / dpr) + 'px';
+      s.style.height = (s.height * k / dpr) + 'px';
+    },
+    roomPoint: function (clientX, clientY) {
+      var r = EB.screen().getBoundingClientRect();
+      if (r.width <= 0 || r.height <= 0) return;
+      // Outside the picture the point goes on past the room's edges.
+      EB.input.x = (clientX - r.left) * EB.roomW / r.width;
+      EB.input.y = (clientY - r.top) * EB.roomH / r.height;
+    },
+    wake: function () {
+      if (EB.audio && EB.audio.state !== 'running') EB.audio.resume().then(EB.startWaiting, function () {});
+    },
+    startWaiting: function () {
+      EB.voices.forEach(function (v, h) { if (v.waiting) EB.startVoice(h, v); });
+    },
+    startVoice: function (h, v) {
+      var buffer = EB.buffers.get(v.asset);
+      if (!buffer || !buffer.decoded || EB.audio.state !== 'running') return;
+      v.waiting = false;
+      var src = EB.audio.createBufferSource();
+      src.buffer = buffer.decoded;
+      src.loop = v.loop;
+      src.playbackRate.value = v.pitch;
+      var g = EB.audio.createGain();
+      g.gain.value = v.gain;
+      src.connect(g);
+      g.connect(EB.audio.destination);
+      src.onended = function () { if (EB.voices.get(h) === v) EB.voices.delete(h); };
+      v.src = src;
+      v.node = g;
+      src.start();
+    },
+    listen: function () {
+      var s = EB.screen();
+      window.addEventListener('resize', EB.layout);
+      s.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+      window.addEventListener('mousemove', function (e) { EB.roomPoint(e.clientX, e.clientY); });
+      window.addEventListener('mousedown', function (e) {
+        if (e.button !== 0) return;
+        EB.roomPoint(e.clientX, e.clientY);
+        EB.input.held = true;
+        EB.input.downs++;
+        EB.wake();
+      });
+      window.addEventListener('mouseup', function (e) { if (e.button === 0) EB.input.held = false; });
+      // A finger steers; a short touch that hardly moved is a tap, which presses.
+      var touch = null;
+      s.addEventListener('touchstart', function (e) {
+        e.preventDefault();
+        var t = e.changedTouches[0];
+        touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now() };
+        EB.roomPoint(t.clientX, t.clientY);
+      }, { passive: false });
+      s.addEventListener('touchmove', function (e) {
+        e.preventDefault();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i];
+          if (touch && t.identifier === touch.id) EB.roomPoint(t.clientX, t.clientY);
+        }
+      }, { passive: false });
+      s.addEventListener('touchend', function (e) {
+        e.preventDefault();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i];
+          if (!touch || t.identifier !== touch.id) continue;
+          var moved = Math.hypot(t.clientX - touch.x, t.clientY - touch.y);
+          if (performance.now() - touch.at < 300 && moved < 12) {
+            EB.input.downs++;
+            EB.wake();
+          }
+          touch = null;
+        }
+      }, { passive: false });
+      var key = function (down) {
+        return function (e) {
+          if (e.key === 'Escape') EB.input.escape = down;
+          else if (e.key === 'Backspace') EB.input.backspace = down;
+          else return;
+          e.preventDefault();
+          if (down) EB.wake();
+        };
+      };
+      window.addEventListener('keydown', key(true));
+      window.addEventListener('keyup', key(false));
+      window.addEventListener('blur', function () {
+        EB.input.held = false;
+        EB.input.escape = false;
+        EB.input.backspace = false;
+      });
+      // Saves still being written go out when the page is hidden or left.
+      document.addEventListener('visibilitychange', function () { if (document.hidden) EB.persist(); });
+      window.addEventListener('pagehide', function () { EB.persist(); });
+    },
+    persist: function () {
+      if (EB.syncing) { EB.syncAgain = true; return; }
+      EB.syncing = true;
+      FS.syncfs(false, function (err) {
+        if (err) console.warn('eyebounce: the saves did not reach the browser storage: ' + err);
+        EB.syncing = false;
+        if (EB.syncAgain) { EB.syncAgain = false; EB.persist(); }
+      });
+    },
+  },
+
+  eb_start__deps: ['$EB'],
+  eb_start: function () {
+    EB.listen();
+    EB.layout();
+    try {
+      var AC = window.AudioContext || window.webkitAudioContext;
+      if (AC) EB.audio = new AC();
+    } catch (e) {
+      EB.audio = null;
+    }
+  },
+
+  // ---- drawing ----
+  eb_surface__deps: ['$EB'],
+  eb_surface: function (w, h) {
+    var s = EB.screen();
+    s.width = w;
+    s.height = h;
+    EB.surface = EB.canvas(w, h);
+    EB.ctx = EB.surface.getContext('2d');
+    var sc = s.getContext('2d');
+    sc.fillStyle = '#000';
+    sc.fillRect(0, 0, w, h);
+    EB.layout();
+  },
+  eb_begin__deps: ['$EB'],
+  eb_begin: function (roomW, roomH) {
+    EB.roomW = roomW;
+    EB.roomH = roomH;
+    var c = EB.ctx;
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.globalCompositeOperation = 'source-over';
+    c.globalAlpha = 1;
+    c.imageSmoothingEnabled = false;
+    c.fillStyle = '#000';
+    c.fillRect(0, 0, EB.surface.width, EB.surface.height);
+  },
+  eb_end__deps: ['$EB'],
+  eb_end: function () {
+    var s = EB.screen();
+    var sc = s.getContext('2d');
+    sc.globalCompositeOperation = 'copy';
+    sc.drawImage(EB.surface, 0, 0);
+    if (EB.framesShown++ === 0) Module.firstFrameAt = performance.now();
+  },
+  eb_frames_shown__deps: ['$EB'],
+  eb_frames_shown: function () { return EB.framesShown; },
+  eb_additive__deps: ['$EB'],
+  eb_additive: function (on) { EB.ctx.globalCompositeOperation = on ? 'lighter' : 'source-over'; },
+  // RGBA pixels from the wasm memory into a canvas of its own.
+  eb_upload__deps: ['$EB'],
+  eb_upload: function (id, ptr, w, h) {
+    var c = EB.canvas(w, h);
+    var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice(), w, h);
+    c.getContext('2d').putImageData(data, 0, 0);
+    EB.images.set(id, c);
+  },
+  eb_blank__deps: ['$EB'],
+  eb_blank: function (id, w, h) { EB.images.set(id, EB.canvas(w, h)); },
+  eb_free__deps: ['$EB'],
+  eb_free: function (id) { EB.images.delete(id); },
+  // Part (sx, sy, sw, sh) of an image, its origin (ox, oy) at (x, y), scaled, turned
+  // counterclockwise by `angle` degrees.
+  eb_image__deps: ['$EB'],
+  eb_image: function (id, sx, sy, sw, sh, x, y, ox, oy, xs, ys, angle, alpha) {
+    var img = EB.images.get(id);
+    if (!img) return;
+    var c = EB.ctx;
+    c.globalAlpha = alpha;
+    c.setTransform(1, 0, 0, 1, x, y);
+    if (angle) c.rotate(-angle * Math.PI / 180);
+    c.scale(xs, ys);
+    c.drawImage(img, sx, sy, sw, sh, -ox, -oy, sw, sh);
+    c.setTransform(1, 0, 0, 1, 0, 0);
+  },
+  eb_rect__deps: ['$EB'],
+  eb_rect: function (x, y, w, h, r, g, b, a) {
+    var c = EB.ctx;
+    c.globalAlpha = 1;
+    c.fillStyle = EB.colour(r, g, b, a);
+    c.fillRect(x, y, w, h);
+  },
+  eb_ring__deps: ['$EB'],
+  eb_ring: function (x, y, inner, outer, r, g, b, a) {
+    var c = EB.ctx;
+    c.globalAlpha = 1;
+    c.fillStyle = EB.colour(r, g, b, a);
+    c.beginPath();
+    c.arc(x, y, outer, 0, 2 * Math.PI);
+    if (inner > 0) {
+      c.moveTo(x + inner, y);
+      c.arc(x, y, inner, 0, 2 * Math.PI, true);
+    }
+    c.fill('evenodd');
+  },
+  eb_quad__deps: ['$EB'],
+  eb_quad: function (x1, y1, x2, y2, x3, y3, x4, y4, r, g, b, a) {
+    var c = EB.ctx;
+    c.globalAlpha = 1;
+    c.fillStyle = EB.colour(r, g, b, a);
+    c.beginPath();
+    c.moveTo(x1, y1);
+    c.lineTo(x2, y2);
+    c.lineTo(x3, y3);
+    c.lineTo(x4, y4);
+    c.closePath();
+    c.fill();
+  },
+  // The last finished frame (what the page shows) into an off-screen image.
+  eb_capture__deps: ['$EB'],
+  eb_capture: function (id) {
+    var img = EB.images.get(id);
+    if (!img) return;
+    var c = img.getContext('2d');
+    c.globalCompositeOperation = 'copy';
+    c.drawImage(EB.screen(), 0, 0);
+  },
+  eb_stretch__deps: ['$EB'],
+  eb_stretch: function (id, x, y, w, h) {
+    var img = EB.images.get(id);
+    if (!img) return;
+    var c = EB.ctx;
+    c.globalAlpha = 1;
+    c.drawImage(img, 0, 0, img.width, img.height, x, y, w, h);
+  },
+
+  // ---- sound ----
+  eb_sound_load__deps: ['$EB'],
+  eb_sound_load: function (namePtr, pathPtr) {
+    if (!EB.audio) return;
+    var name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
+    var entry = { decoded: null };
+    EB.buffers.set(name, entry);
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      console.warn('eyebounce: no sound file ' + path);
+      return;
+    }
+    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    EB.audio.decodeAudioData(copy).then(function (decoded) {
+      entry.decoded = decoded;
+      EB.voices.forEach(function (v, h) { if (v.waiting && v.asset === name) EB.startVoice(h, v); });
+    }, function () { console.warn('eyebounce: cannot decode ' + path); });
+  },
+  // A sound that cannot be heard yet (before the first press, or still being decoded) is
+  // dropped, unless it loops: a loop (a song) waits and starts once it can.
+  eb_sound_play__deps: ['$EB'],
+  eb_sound_play: function (namePtr, gain, pitch, loop) {
+    var name = UTF8ToString(namePtr);
+    var h = EB.nextVoice++;
+    if (!EB.audio || !EB.buffers.has(name)) return h;
+    var v = { asset: name, gain: gain, pitch: pitch, loop: !!loop, waiting: true, src: null, node: null };
+    var buffer = EB.buffers.get(name);
+    var ready = buffer.decoded && EB.audio.state === 'running';
+    if (!ready && !v.loop) return h;
+    EB.voices.set(h, v);
+    EB.startVoice(h, v);
+    return h;
+  },
+  eb_sound_playing__deps: ['$EB'],
+  eb_sound_playing: function (h) { return EB.voices.has(h) ? 1 : 0; },
+  eb_sound_asset_playing__deps: ['$EB'],
+  eb_sound_asset_playing: function (namePtr) {
+    var name = UTF8ToString(namePtr), found = 0;
+    EB.voices.forEach(function (v) { if (v.asset === name) found = 1; });
+    return found;
+  },
+  eb_sound_stop__deps: ['$EB'],
+  eb_sound_stop: function (h) {
+    var v = EB.voices.get(h);
+    if (!v) return;
+    EB.voices.delete(h);
+    if (v.src) {
+      try { v.src.stop(); } catch (e) {}
+      v.node.disconnect();
+    }
+  },
+  eb_sound_stop_asset__deps: ['$EB', 'eb_sound_stop'],
+  eb_sound_stop_asset: function (namePtr) {
+    var name = UTF8ToString(namePtr), hs = [];
+    EB.voices.forEach(function (v, h) { if (v.asset === name) hs.push(h); });
+    hs.forEach(function (h) { _eb_sound_stop(h); });
+  },
+  eb_sound_gain__deps: ['$EB'],
+  eb_sound_gain: function (h, gain) {
+    var v = EB.voices.get(h);
+    if (!v) return;
+    v.gain = gain;
+    if (v.node) v.node.gain.value = gain;
+  },
+
+  // ---- input and the page ----
+  eb_poll__deps: ['$EB'],
+  eb_poll: function (out) {
+    var i = EB.input;
+    HEAPF64[(out >> 3) + 0] = i.x;
+    HEAPF64[(out >> 3) + 1] = i.y;
+    HEAPF64[(out >> 3) + 2] = (i.held || i.downs > 0) ? 1 : 0;
+    HEAPF64[(out >> 3) + 3] = i.downs > 0 ? 1 : 0;
+    HEAPF64[(out >> 3) + 4] = i.escape ? 1 : 0;
+    HEAPF64[(out >> 3) + 5] = i.backspace ? 1 : 0;
+    i.downs = 0;
+  },
+  eb_fullscreen: function (on) {
+    var s = document.getElementById('screen');
+    try {
+      if (on && !document.fullscreenElement && s.requestFullscreen) s.requestFullscreen().catch(function () {});
+      if (!on && document.fullscreenElement) document.exitFullscreen().catch(function () {});
+    } catch (e) {}
+  },
+  eb_is_fullscreen: function () { return document.fullscreenElement ? 1 : 0; },
+  eb_page_width: function () { return window.innerWidth | 0; },
+  eb_page_height: function () { return window.innerHeight | 0; },
+  eb_error: function (ptr) {
+    var text = UTF8ToString(ptr);
+    if (Module.showError) Module.showError(text);
+  },
+  // What the end-to-end test and the measuring script read: the room, and each step's cost
+  // (the last few thousand).
+  eb_stepped: function (ms, roomPtr) {
+    if (!Module.stepTimes) Module.stepTimes = [];
+    Module.stepTimes.push(ms);
+    if (Module.stepTimes.length > 4000) Module.stepTimes.splice(0, 1000);
+    Module.steps = (Module.steps || 0) + 1;
+    Module.room = UTF8ToString(roomPtr);
+  },
+  eb_persist__deps: ['$EB'],
+  eb_persist: function () { EB.persist(); },
+});

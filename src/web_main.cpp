@@ -1,0 +1,91 @@
+// Eyebounce in a web browser: the page's canvas, Web Audio, the pointer, touch and keys, the
+// saves in the browser's storage, and 60 steps a second on the browser's animation frames.
+#include "game/game.h"
+#include "platform/assets.h"
+#include "platform/frame_pacer.h"
+#include "platform/web/web_backends.h"
+#include "platform/web/web_js.h"
+#include "platform/world.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kStepsPerSecond = 60;
+constexpr std::uint64_t kTicksPerSecond = 1'000'000; // the pacer counts microseconds
+// Animation frames come a little early or late; a step due within this much runs now rather
+// than one frame later, so a 60 Hz display gets one step a frame.
+constexpr std::uint64_t kEarly = kTicksPerSecond / kStepsPerSecond / 4;
+
+struct Game {
+    std::unique_ptr<Assets> assets;
+    WebRenderer renderer;
+    std::unique_ptr<WebAudio> audio;
+    WebInput input;
+    WebWindow window;
+    WebStorage storage{"/save"};
+    std::unique_ptr<World> world;
+    FramePacer pacer{kTicksPerSecond, kStepsPerSecond};
+    std::uint64_t due = 0;
+    bool started = false;
+};
+
+void fail(const char* what) {
+    std::fprintf(stderr, "eyebounce: %s\n", what);
+    eb_error(what);
+}
+
+EM_BOOL frame(double timeMs, void* data) {
+    auto& g = *static_cast<Game*>(data);
+    const auto now = std::uint64_t(timeMs * 1000);
+    try {
+        if (!g.started) {
+            g.started = true;
+            g.pacer.start(now);
+            g.due = now;
+        }
+        if (now + kEarly < g.due) return EM_TRUE;
+        for (;;) {
+            const double before = emscripten_get_now();
+            g.world->step(); // input, the game, drawing, the sound
+            eb_stepped(emscripten_get_now() - before, g.world->roomName().c_str());
+            if (g.world->ended()) return EM_FALSE;
+            const std::uint64_t wait = g.pacer.afterStep(now);
+            if (wait > kEarly) {
+                g.due = now + wait;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+
+} // namespace
+
+int main() {
+    try {
+        startWebPage();
+        auto* g = new Game; // lives as long as the page
+        g->assets = Assets::load("/assets");
+        g->audio = std::make_unique<WebAudio>(*g->assets);
+        g->world = std::make_unique<World>(
+            *g->assets, Backends{&g->renderer, g->audio.get(), &g->input, &g->window, &g->storage},
+            std::random_device{}());
+        startGame(*g->world);
+        emscripten_request_animation_frame_loop(frame, g);
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The web build end to end, in headless Chromium: the page loads and shows a 3:5 title
+screen that is not blank, Play leads to the tutorial, its pages turn into the game, and
+after a reload the settings written before it are still there (Play then skips the
+tutorial).
+
+    end_to_end.py SITE_DIR [--shots DIR]
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser, BrowserError  # noqa: E402
+
+SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "web", "serve.py")
+PLAY = (48, 80)  # the Play button, in room pixels
+
+
+def room_to_page(b, x, y):
+    r = b.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height]; })()"
+    )
+    room = b.evaluate("[EB.roomW, EB.roomH]")
+    return r[0] + (x + 0.5) * r[2] / room[0], r[1] + (y + 0.5) * r[3] / room[1]
+
+
+def wait_title(b):
+    b.wait_for("typeof Module !== 'undefined' && Module.firstFrameAt !== undefined", 30, "the first frame")
+    b.wait_for("Module.room === 'title' && Module.steps > 30", 30, "the title screen")
+
+
+def picture_stats(b):
+    """The shown frame's pixels that are not black, and how many colours it has."""
+    return b.evaluate(
+        "(() => { const s = document.getElementById('screen');"
+        " const d = s.getContext('2d').getImageData(0, 0, s.width, s.height).data; let n = 0;"
+        " const colours = new Set(); for (let i = 0; i < d.length; i += 4) {"
+        " if (d[i] + d[i + 1] + d[i + 2] > 0) n++; colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]); }"
+        " return [n, colours.size]; })()"
+    )
+
+
+def check(cond, what):
+    if not cond:
+        raise BrowserError(what)
+    print("ok:", what, flush=True)
+
+
+def run(url, shots):
+    b = Browser()
+    try:
+        b.open_page()
+        b.navigate(url)
+        wait_title(b)
+        size = b.evaluate(
+            "(() => { const s = document.getElementById('screen'); const r = s.getBoundingClientRect();"
+            " return [s.width, s.height, r.width, r.height]; })()"
+        )
+        check(size[0] * 5 == size[1] * 3 and abs(size[2] * 5 - size[3] * 3) < 1e-6, f"the picture is 3:5 ({size})")
+        check(size[2] >= size[0] and (size[2] / size[0]).is_integer(), "scaled by a whole factor")
+        lit, colours = picture_stats(b)
+        check(lit > size[0] * size[1] // 2 and colours >= 8,
+              f"the title screen is not blank ({lit} lit pixels, {colours} colours)")
+        if shots:
+            b.screenshot(os.path.join(shots, "title.png"))
+        check(b.evaluate("FS.readFile('/save/Ping.pong', {encoding: 'utf8'})").find("forceTutorial=1") >= 0,
+              "a fresh profile starts with the tutorial due")
+
+        b.click(*room_to_page(b, *PLAY))
+        b.wait_for("Module.room === 'tutorial'", 10, "the tutorial")
+        check(True, "Play leads to the tutorial")
+        if shots:
+            time.sleep(0.5)
+            b.screenshot(os.path.join(shots, "tutorial.png"))
+        for _ in range(40):
+            if b.evaluate("Module.room") == "game":
+                break
+            b.click(*room_to_page(b, 48, 100))
+            time.sleep(0.4)
+        b.wait_for("Module.room === 'game'", 5, "the game after the tutorial's pages")
+        check(True, "the tutorial's pages turn into play")
+        b.wait_for("FS.readFile('/save/Ping.pong', {encoding: 'utf8'}).indexOf('forceTutorial=0') >= 0", 10,
+                   "the settings written")
+        # The write reaches IndexedDB once the storage sync is done.
+        b.wait_for("!EB.syncing", 10, "the saves in the browser's storage")
+        time.sleep(0.5)
+        if shots:
+            b.screenshot(os.path.join(shots, "game.png"))
+
+        b.reload()
+        time.sleep(0.3)
+        wait_title(b)
+        text = b.evaluate("FS.readFile('/save/Ping.pong', {encoding: 'utf8'})")
+        check("forceTutorial=0" in text, "after the reload the settings are still written")
+        b.click(*room_to_page(b, *PLAY))
+        b.wait_for("Module.room === 'game'", 10, "the game straight from Play")
+        check(True, "after the reload Play skips the tutorial")
+        errors = b.console_errors()
+        check(not errors, "no errors on the page" + ("" if not errors else f": {errors}"))
+    finally:
+        b.close()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("site")
+    ap.add_argument("--shots", help="save screenshots into this folder")
+    a = ap.parse_args()
+    if a.shots:
+        os.makedirs(a.shots, exist_ok=True)
+    server = subprocess.Popen([sys.executable, SERVE, a.site, "--port", "0"], stdout=subprocess.PIPE, text=True)
+    try:
+        url = server.stdout.readline().strip() + "index.html"
+        run(url, a.shots)
+    except BrowserError as e:
+        print("FAILED:", e, file=sys.stderr)
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+    print("web end-to-end: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
