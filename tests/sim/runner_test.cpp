@@ -113,7 +113,7 @@ TEST_F(SimRunner, TracesOneLineAStepWithTheDocumentedKeys) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = r.lines();
     ASSERT_EQ(lines.size(), 10u);
-    const std::vector<std::string> keys = {"step", "globals", "room",    "entities", "sounds",
+    const std::vector<std::string> keys = {"step", "globals", "room",    "entities", "sounds", "playing",
                                            "log",  "window",  "surface", "view",     "layers"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);

@@ -46,7 +46,7 @@ struct ScriptEvent {
 std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source);
 void applyEvent(ScriptedInput& input, const ScriptEvent& event);
 
-// The trace line of the step just run: step, room, globals, entities, sounds, log, window,
-// surface, view, layers. Non-finite numbers come out as null.
+// The trace line of the step just run: step, room, globals, entities, sounds, playing, log,
+// window, surface, view, layers. Non-finite numbers come out as null.
 nlohmann::ordered_json traceStep(HeadlessRig& rig, std::int64_t step);
 nlohmann::ordered_json traceSounds(const std::vector<PlayedSound>& played); // its "sounds"

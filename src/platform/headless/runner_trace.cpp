@@ -52,6 +52,12 @@ OJson traceStep(HeadlessRig& rig, std::int64_t step) {
     for (const Entity* e : w.allEntities()) entities.push_back(entityTrace(*e));
     j["entities"] = std::move(entities);
     j["sounds"] = traceSounds(rig.sounds);
+    // What is still sounding once the step is over, so that a song's stop or a change of its
+    // gain shows even though neither starts a sound.
+    OJson playing = OJson::array();
+    for (const PlayedSound& s : rig.audio.playing())
+        playing.push_back({{"asset", s.asset}, {"gain", s.gain}, {"loop", s.loop}});
+    j["playing"] = std::move(playing);
     j["log"] = w.stepLog();
     j["window"] = {{"fullscreen", rig.window.isFullscreen()},
                    {"width", rig.window.width()},
