@@ -95,6 +95,9 @@ TEST_F(SimRunner, BadArgumentsAndScriptsStopBeforeAnyStep) {
         {{"--input", formFeed}, "feed.txt:2: pointer wants two numbers"},
         {{"--input", dir.string()}, "cannot be read"},
         {{"--trace", (dir / "no" / "such" / "t.jsonl").string()}, "t.jsonl"},
+        {{"--skill", "1.5"}, "--skill"},
+        {{"--start-level", "-3"}, "--start-level"},
+        {{"--powerups", "3,12"}, "--powerups"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -169,4 +172,30 @@ TEST_F(SimRunner, KeepsSavesInTheDataFolderItIsGiven) {
     SimResult r = sim({"--steps", "30", "--data-dir", data.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(data / "Ping.pong"));
+}
+
+TEST_F(SimRunner, StartLevelBringsTheBossWithItsSatellitesAndTheSummarySaysSo) {
+    // Level 25 brings the boss: the wave comes 60 steps in, its eyes 30 steps after that.
+    SimResult r = sim({"--autopilot", "--start-level", "25", "--steps", "200", "--every", "199", "--trace",
+                       "-", "--summary", (dir / "summary.json").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines().size(), 2u);
+    const auto last = nlohmann::json::parse(r.lines()[1]);
+    EXPECT_EQ(last["room"], "game");
+    EXPECT_EQ(last["globals"]["score"], 25.0);
+    EXPECT_EQ(last["layers"]["Background"], "spr_background6");
+    int bossEyes = 0, satellites = 0;
+    for (const auto& e : last["entities"]) {
+        if (e["kind"] != "Eye") continue;
+        bossEyes += e["sprite"] == "spr_eye_5";
+        satellites += e["sprite"] == "spr_bumper_6";
+    }
+    EXPECT_EQ(bossEyes, 1);
+    EXPECT_EQ(satellites, 3);
+
+    const auto summary = nlohmann::json::parse(slurp(dir / "summary.json"));
+    ASSERT_EQ(summary["runs"].size(), 1u);
+    EXPECT_EQ(summary["runs"][0]["startLevel"], 25);
+    EXPECT_EQ(summary["runs"][0]["level"], 25);
+    EXPECT_EQ(summary["runs"][0]["end"], "unfinished");
 }

@@ -1,12 +1,15 @@
 // eyebounce-sim: the game on the headless backends, driven by an input script, tracing each
 // step as a line of JSON. Same rooms, same code as eyebounce.
+#include "autopilot/autoplay.h"
 #include "game/game.h"
 #include "platform/headless/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -15,6 +18,26 @@ namespace {
 int usageError(const std::string& message) {
     std::cerr << "eyebounce-sim: " << message << "\n(eyebounce-sim --help tells the arguments)\n";
     return 2;
+}
+
+// What each run of the session did, one JSON object.
+bool writeSummary(const SimOptions& o, autopilot::Session& session) {
+    session.log().finish();
+    nlohmann::json j;
+    j["seed"] = o.seed;
+    j["skill"] = o.autopilot ? nlohmann::json(o.skill) : nlohmann::json(nullptr);
+    j["startLevel"] = o.startLevel;
+    j["powerups"] = o.powerups.empty() ? nlohmann::json(nullptr) : nlohmann::json(o.powerups);
+    j["runs"] = nlohmann::json::array();
+    for (const autopilot::RunRecord& r : session.log().runs()) j["runs"].push_back(autopilot::toJson(r));
+    if (o.summary == "-") {
+        std::cout << j.dump() << '\n' << std::flush;
+        return bool(std::cout);
+    }
+    std::ofstream out(o.summary, std::ios::trunc);
+    out << j.dump() << '\n';
+    out.flush();
+    return bool(out);
 }
 
 int run(const SimOptions& o) {
@@ -41,6 +64,16 @@ int run(const SimOptions& o) {
             return usageError("cannot use \"" + o.dataDir + "\" as the data folder");
     }
 
+    std::optional<autopilot::Session> session;
+    if (o.autopilot || o.startLevel >= 0 || !o.powerups.empty() || !o.summary.empty() || o.runs > 0) {
+        autopilot::SessionSetup setup{o.autopilot, o.skill, o.seed,
+                                      int(std::min<std::int64_t>(o.startLevel, 1 << 20)), std::nullopt};
+        if (!o.powerups.empty() && !(setup.powerups = autopilot::parsePowerupSet(o.powerups)))
+            return usageError("--powerups wants all, none or indexes from 0 to 11 such as 0,3,11, not \"" +
+                              o.powerups + "\"");
+        session.emplace(setup);
+    }
+
     HeadlessRig rig(o.seed, o.dataDir);
     startGame(rig.world);
     // What the first room's creation handlers played or logged belongs to step 0's line.
@@ -48,18 +81,26 @@ int run(const SimOptions& o) {
     const std::vector<std::string> startLog = rig.world.stepLog();
     std::size_t next = 0;
     for (std::int64_t step = 0; step < o.steps && !rig.world.ended(); ++step) {
+        if (session) session->beforeStep(rig);
         for (; next < events.size() && events[next].step == step; ++next) applyEvent(rig.input, events[next]);
         rig.run(1);
-        if (!trace || step % o.every != 0) continue;
-        nlohmann::ordered_json line = traceStep(rig, step);
-        if (step == 0) {
-            nlohmann::ordered_json sounds = traceSounds(startSounds), log = startLog;
-            sounds.insert(sounds.end(), line["sounds"].begin(), line["sounds"].end());
-            log.insert(log.end(), line["log"].begin(), line["log"].end());
-            line["sounds"] = std::move(sounds);
-            line["log"] = std::move(log);
+        if (session) session->afterStep(rig);
+        if (trace && step % o.every == 0) {
+            nlohmann::ordered_json line = traceStep(rig, step);
+            if (step == 0) {
+                nlohmann::ordered_json sounds = traceSounds(startSounds), log = startLog;
+                sounds.insert(sounds.end(), line["sounds"].begin(), line["sounds"].end());
+                log.insert(log.end(), line["log"].begin(), line["log"].end());
+                line["sounds"] = std::move(sounds);
+                line["log"] = std::move(log);
+            }
+            *trace << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         }
-        *trace << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        if (session && o.runs > 0 && session->log().runsEnded() >= o.runs) break;
+    }
+    if (session && !o.summary.empty() && !writeSummary(o, *session)) {
+        std::cerr << "eyebounce-sim: writing the summary failed\n";
+        return 1;
     }
     if (trace) {
         trace->flush();

@@ -23,6 +23,13 @@ struct SimOptions {
     std::string trace;   // empty: no trace; "-": standard output
     std::int64_t every = 1;
     bool help = false;
+    // The autopilot and the tools built on it (tests and balance only).
+    bool autopilot = false;
+    double skill = 1;             // 0..1
+    std::int64_t startLevel = -1; // -1: the game's own start
+    std::string powerups;         // empty: the saved catalogue as it is
+    std::string summary;          // empty: none; "-": standard output
+    std::int64_t runs = 0;        // stop once this many runs have ended; 0: no limit
 };
 
 extern const char* const kSimUsage;

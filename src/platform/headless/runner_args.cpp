@@ -1,11 +1,13 @@
 #include "platform/headless/runner.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 const char* const kSimUsage =
     "usage: eyebounce-sim [--seed N] [--steps N] [--data-dir DIR] [--input FILE] [--trace FILE]\n"
-    "                     [--every K]\n"
+    "                     [--every K] [--autopilot] [--skill S] [--start-level N] [--powerups SET]\n"
+    "                     [--summary FILE] [--runs N]\n"
     "Runs the game on the headless backends, step by step, from the start-up room.\n"
     "  --seed N       seed of the game's random numbers (default 1)\n"
     "  --steps N      steps to run, from step 0; the run ends earlier if the game quits (default 600)\n"
@@ -14,6 +16,12 @@ const char* const kSimUsage =
     "                 STEP key escape|backspace down|up; '#' starts a comment\n"
     "  --trace FILE   one JSON object a traced step, on its own line; '-' for standard output\n"
     "  --every K      trace every K-th step (default 1: every step)\n"
+    "  --autopilot    the built-in player plays (menus, paddle, aim) instead of the script\n"
+    "  --skill S      the autopilot's skill, 0 to 1 (default 1: quick and accurate)\n"
+    "  --start-level N  the first run begins at level N (a tool for tests and balance)\n"
+    "  --powerups SET owned and switched on at every run's start: all, none or indexes 0,3,11\n"
+    "  --summary FILE what each run did (level, end, powerups, currency) as JSON; '-' for standard output\n"
+    "  --runs N       stop once N runs have ended (default 0: run all the steps)\n"
     "  --help         this text\n";
 
 namespace {
@@ -26,6 +34,13 @@ template <class T> T parseInteger(std::string_view option, std::string_view text
                          "\"");
     return value;
 }
+double parseSkill(const std::string& text) {
+    char* end = nullptr;
+    const double v = text.empty() ? -1 : std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(v >= 0 && v <= 1))
+        throw UsageError("--skill wants a number from 0 to 1, not \"" + text + "\"");
+    return v;
+}
 } // namespace
 
 SimOptions parseSimArgs(const std::vector<std::string>& args) {
@@ -36,6 +51,10 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
             o.help = true;
             continue;
         }
+        if (arg == "--autopilot") {
+            o.autopilot = true;
+            continue;
+        }
         std::string name(arg), value;
         bool hasValue = false;
         if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -44,7 +63,9 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
             hasValue = true;
         }
         const bool known = name == "--seed" || name == "--steps" || name == "--data-dir" ||
-                           name == "--input" || name == "--trace" || name == "--every";
+                           name == "--input" || name == "--trace" || name == "--every" || name == "--skill" ||
+                           name == "--start-level" || name == "--powerups" || name == "--summary" ||
+                           name == "--runs";
         if (!known) throw UsageError("unknown argument \"" + std::string(arg) + "\"");
         if (!hasValue) {
             if (i + 1 >= args.size()) throw UsageError(name + " wants a value");
@@ -55,9 +76,19 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
             o.steps = parseInteger<std::int64_t>(name, value, 0);
         else if (name == "--every")
             o.every = parseInteger<std::int64_t>(name, value, 1);
+        else if (name == "--start-level")
+            o.startLevel = parseInteger<std::int64_t>(name, value, 0);
+        else if (name == "--runs")
+            o.runs = parseInteger<std::int64_t>(name, value, 0);
+        else if (name == "--skill")
+            o.skill = parseSkill(value);
         else {
             if (value.empty()) throw UsageError(name + " wants a non-empty value");
-            (name == "--data-dir" ? o.dataDir : name == "--input" ? o.input : o.trace) = value;
+            (name == "--data-dir"   ? o.dataDir
+             : name == "--input"    ? o.input
+             : name == "--trace"    ? o.trace
+             : name == "--powerups" ? o.powerups
+                                    : o.summary) = value;
         }
     }
     return o;

@@ -1,0 +1,57 @@
+#include "autopilot/autoplay.h"
+
+#include "level/manager.h"
+#include "platform/headless/headless.h"
+#include "startup/globals.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace autopilot {
+
+std::optional<std::array<bool, 12>> parsePowerupSet(const std::string& text) {
+    std::array<bool, 12> set{};
+    if (text == "all") set.fill(true);
+    if (text == "all" || text == "none") return set;
+    std::stringstream in(text);
+    std::string item;
+    bool any = false;
+    while (std::getline(in, item, ',')) {
+        int index = -1;
+        auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), index);
+        if (item.empty() || ec != std::errc() || end != item.data() + item.size() || index < 0 || index > 11)
+            return std::nullopt;
+        set[std::size_t(index)] = any = true;
+    }
+    if (!any) return std::nullopt;
+    return set;
+}
+
+Session::Session(const SessionSetup& setup) : setup_(setup), pilot_(autopilotSeed(setup.seed), setup.skill) {}
+
+void Session::beforeStep(HeadlessRig& rig) {
+    World& w = rig.world;
+    // A Manager that has not stepped yet: a run is about to begin.
+    if (const Manager* m = w.roomName() == "game" ? w.first<Manager>() : nullptr;
+        m && m->id() != preparedManager_ && globals(w).score == -1) {
+        preparedManager_ = m->id();
+        Globals& g = globals(w);
+        if (setup_.startLevel >= 0 && !startLevelUsed_) g.score = setup_.startLevel - 1;
+        startLevelUsed_ = true;
+        if (setup_.powerups) {
+            for (std::size_t i = 0; i < 12; ++i)
+                g.struct_powerups.unlocked[i] = g.struct_powerups.unlocked[i] || (*setup_.powerups)[i];
+            g.struct_powerups.enabled = *setup_.powerups;
+        }
+    }
+    if (!setup_.autopilot) return;
+    const InputState s = pilot_.decide(w);
+    rig.input.pointer(s.pointerX, s.pointerY);
+    if (s.pressed) rig.input.press();
+    else if (!s.buttonHeld)
+        rig.input.release();
+}
+
+void Session::afterStep(HeadlessRig& rig) { log_.observe(rig.world); }
+
+} // namespace autopilot
