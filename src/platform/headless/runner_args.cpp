@@ -1,7 +1,8 @@
 #include "platform/headless/runner.h"
 
+#include "platform/numbers.h"
+
 #include <charconv>
-#include <cstdlib>
 #include <string_view>
 
 const char* const kSimUsage =
@@ -35,9 +36,8 @@ template <class T> T parseInteger(std::string_view option, std::string_view text
     return value;
 }
 double parseSkill(const std::string& text) {
-    char* end = nullptr;
-    const double v = text.empty() ? -1 : std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !(v >= 0 && v <= 1))
+    double v = -1;
+    if (!parseReal(text, v) || !(v >= 0 && v <= 1))
         throw UsageError("--skill wants a number from 0 to 1, not \"" + text + "\"");
     return v;
 }
