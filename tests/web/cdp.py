@@ -37,7 +37,6 @@ class Browser:
             "--disable-component-update",
             "--disable-sync",
             "--no-default-browser-check",
-            "--autoplay-policy=no-user-gesture-required",
             f"--user-data-dir={self.profile}",
             f"--window-size={width},{height}",
             "--remote-debugging-pipe",
@@ -148,6 +147,22 @@ class Browser:
                  "clickCount": 1},
             )
             time.sleep(0.05)
+
+    def tap(self, x, y):
+        """A finger down and up again at once, in one place."""
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        time.sleep(0.05)
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def swipe(self, points):
+        """A finger down at the first point, along the others, and up."""
+        self.send("Input.dispatchTouchEvent",
+                  {"type": "touchStart", "touchPoints": [{"x": points[0][0], "y": points[0][1], "id": 1}]})
+        for x, y in points[1:]:
+            time.sleep(0.05)
+            self.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        time.sleep(0.05)
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", {"format": "png"})["data"]

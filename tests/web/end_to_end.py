@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The web build end to end, in headless Chromium: the page loads and shows a 3:5 title
-screen that is not blank, Play leads to the tutorial, its pages turn into the game, and
-after a reload the settings written before it are still there (Play then skips the
-tutorial).
+screen that is not blank, every sound decodes, a click on Play starts the sound and leads to
+the tutorial, its pages turn into the game, and after a reload the settings written before it
+are still there: a finger steers the pointer, and a tap on Play skips the tutorial.
 
     end_to_end.py SITE_DIR [--shots DIR]
 """
@@ -70,9 +70,18 @@ def run(url, shots):
         check(b.evaluate("FS.readFile('/save/Ping.pong', {encoding: 'utf8'})").find("forceTutorial=1") >= 0,
               "a fresh profile starts with the tutorial due")
 
+        b.wait_for("EB.buffers.size > 0 && Array.from(EB.buffers.values()).every(x => x.decoded)", 20,
+                   "every sound decoded")
+        check(True, f"every sound and song decodes ({b.evaluate('EB.buffers.size')})")
+        check(b.evaluate("EB.audio.state === 'running' || Array.from(EB.voices.values()).every(v => v.waiting)"),
+              "before the first press nothing sounds; a song waits for it")
+
         b.click(*room_to_page(b, *PLAY))
         b.wait_for("Module.room === 'tutorial'", 10, "the tutorial")
         check(True, "Play leads to the tutorial")
+        b.wait_for("EB.audio.state === 'running' && Array.from(EB.voices.values()).some(v => v.loop && !v.waiting)",
+                   5, "the song playing after the first press")
+        check(True, "the first press starts the sound")
         if shots:
             time.sleep(0.5)
             b.screenshot(os.path.join(shots, "tutorial.png"))
@@ -96,9 +105,14 @@ def run(url, shots):
         wait_title(b)
         text = b.evaluate("FS.readFile('/save/Ping.pong', {encoding: 'utf8'})")
         check("forceTutorial=0" in text, "after the reload the settings are still written")
-        b.click(*room_to_page(b, *PLAY))
+        x, y = room_to_page(b, *PLAY)
+        b.swipe([(x - 60, y + 200), (x - 30, y + 200), (x, y + 200)])
+        b.wait_for("Math.abs(EB.input.x - 48.5) < 1 && EB.input.y > 110", 5, "the finger steering the pointer")
+        check(True, "a finger steers the pointer without pressing")
+        check(b.evaluate("Module.room") == "title", "the swipe pressed nothing")
+        b.tap(x, y)
         b.wait_for("Module.room === 'game'", 10, "the game straight from Play")
-        check(True, "after the reload Play skips the tutorial")
+        check(True, "after the reload a tap on Play skips the tutorial")
         errors = b.console_errors()
         check(not errors, "no errors on the page" + ("" if not errors else f": {errors}"))
     finally:
