@@ -3,6 +3,7 @@
 #include "frontend/backends.h"
 #include "frontend/command_line.h"
 #include "frontend/frame_loop.h"
+#include "frontend/menu_targets.h"
 #include "game/game.h"
 #include "platform/world.h"
 #include "startup/globals.h"
@@ -29,7 +30,7 @@ bool verboseFromEnvironment() {
     return v && *v && std::string_view(v) != "0";
 }
 
-int run(const DesktopOptions& options) {
+int run(const DesktopOptions& options, bool pads) {
     std::unique_ptr<DesktopBackends> desktop;
     try {
         desktop = std::make_unique<DesktopBackends>(options);
@@ -37,16 +38,22 @@ int run(const DesktopOptions& options) {
         return fatal(std::string("the game's files cannot be read: ") + e.what());
     }
     World world(*desktop->assets, desktop->forWorld(), std::random_device{}());
-    world.setLogToStderr(options.verbose || verboseFromEnvironment());
+    const bool verbose = options.verbose || verboseFromEnvironment();
+    world.setLogToStderr(verbose);
     if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);
+    if (!pads) world.log(std::string("No gamepads: ") + SDL_GetError());
     startGame(world);
+    WorldMenuTargets shown(world);
+    desktop->input.setMenuTargets(&shown);
     // A mode asked for on the command line is taken as if chosen with the window-mode
     // button: Init has just applied the saved one, and the next save keeps this one.
     if (options.fullscreen) {
         globals(world).fullscreen = *options.fullscreen ? 1 : 0;
         world.window().setFullscreen(*options.fullscreen);
     }
-    runFrameLoop(world, desktop->renderer, desktop->input);
+    FrameLoopOptions loop;
+    loop.verbose = verbose;
+    runFrameLoop(world, desktop->renderer, desktop->input, loop);
     return 0;
 }
 
@@ -69,9 +76,11 @@ int main(int argc, char** argv) {
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return fatal(std::string("SDL does not start: ") + SDL_GetError());
+    // Without gamepads the game is still whole: the mouse and the keys steer it.
+    const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     int status = 0;
     try {
-        status = run(cl.options);
+        status = run(cl.options, pads);
     } catch (const std::exception& e) {
         status = fatal(e.what());
     }

@@ -4,8 +4,14 @@
 #include "platform/desktop/openal_audio.h"
 
 namespace {
-// The first window is six times the room, as the start-up room will size it anyway.
-constexpr int kFirstWidth = 6 * 96, kFirstHeight = 6 * 160;
+// Every room of the game is this size.
+constexpr int kRoomWidth = 96, kRoomHeight = 160;
+
+SdlWindow openWindow(const DesktopOptions& o) {
+    int w = 0, h = 0;
+    firstWindowSize(kRoomWidth, kRoomHeight, o.scale, w, h);
+    return SdlWindow("Eyebounce", w, h);
+}
 
 std::filesystem::path dataDir(const DesktopOptions& o) {
     return o.dataDir.empty() ? FolderStorage::playerDataDir() : std::filesystem::path(o.dataDir);
@@ -20,10 +26,12 @@ DesktopBackends::DesktopBackends(const DesktopOptions& options)
                               l.audio = makeDesktopAudio(*l.assets, l.soundFailure);
                               return l;
                           })),
-      window("Eyebounce", kFirstWidth, kFirstHeight), renderer(window.handle()), input(renderer),
-      storage(dataDir(options)) {
+      window(openWindow(options)), renderer(window.handle()), input(renderer), storage(dataDir(options)) {
     Loaded l = loading_.get();
     assets = std::move(l.assets);
     audio = std::move(l.audio);
     soundFailure = std::move(l.soundFailure);
+    window.setRoomSize(kRoomWidth, kRoomHeight);
+    window.setMultiple(options.scale);
+    if (const Sprite* eye = assets->sprite("spr_eye")) window.setIcon(*eye);
 }

@@ -1,5 +1,6 @@
 #include "frontend/frame_loop.h"
 
+#include "frontend/window_mode.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/frame_pacer.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -32,9 +34,20 @@ void waitTicks(std::uint64_t ticks, std::uint64_t perSecond) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ticks * 1'000'000'000ull / perSecond));
 }
 
+// What is in front: the room and its screen.
+std::string scene(World& w) {
+    const char* screen = w.countNamed("Pause") > 0      ? "paused"
+                         : w.countNamed("GameOver") > 0 ? "game over"
+                         : w.countNamed("Paddle") > 0   ? "playing"
+                                                        : "menu";
+    return "room " + w.roomName() + ", " + screen +
+           (w.window().isFullscreen() ? ", fullscreen" : ", windowed");
+}
+
 } // namespace
 
-void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input) {
+void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const FrameLoopOptions& options) {
+    std::string shownScene;
     const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
     FramePacer pacer(perSecond, kStepsPerSecond);
     pacer.start(SDL_GetPerformanceCounter());
@@ -48,6 +61,13 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input) {
         if (!firstShown && renderer.framesPresented() > 0) {
             firstShown = true;
             reportFirstFrame();
+        }
+        if (input.takeFullscreenToggle()) toggleWindowMode(world);
+        if (options.verbose) {
+            if (std::string now = scene(world); now != shownScene) {
+                std::fprintf(stderr, "eyebounce: %s\n", now.c_str());
+                shownScene = std::move(now);
+            }
         }
         if (stepsLeft > 0) --stepsLeft;
         if (input.quitRequested() && stepsLeft < 0) {

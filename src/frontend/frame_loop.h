@@ -4,6 +4,12 @@ class World;
 class SdlRenderer;
 class SdlInput;
 
+struct FrameLoopOptions {
+    // A line on standard error whenever the room or the screen in front changes (a menu,
+    // play, the pause or game-over screen) and when the window mode switches.
+    bool verbose = false;
+};
+
 // Runs the world's steps until the game ends itself or, after the window was closed, has
 // had its few steps to save and stop.
-void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input);
+void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const FrameLoopOptions& options = {});

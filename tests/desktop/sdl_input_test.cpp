@@ -65,6 +65,10 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfWhatWasHeld) {
     SDL_PushEvent(&ev);
     InputState s = input.poll();
     EXPECT_FALSE(s.buttonHeld);
+    // Looking away pauses the game: Escape is held for that one step, and then let go.
+    EXPECT_TRUE(s.escapeHeld);
+    s = input.poll();
+    EXPECT_FALSE(s.buttonHeld);
     EXPECT_FALSE(s.escapeHeld);
 }
 

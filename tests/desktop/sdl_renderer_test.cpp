@@ -252,8 +252,10 @@ TEST_F(DesktopRenderer, AStillFrameIsNotPresentedAgainButStillDrawn) {
 }
 
 TEST_F(DesktopRenderer, PictureIsLetterboxedIntoTheWindow) {
-    renderer->setSurfaceSize(32, 64); // a window of 64 x 64 holds it as 32 x 64, centred
-    draw([&](Renderer&) {}, 16);
+    // A 16 x 32 room at pixel scale 2: a window of 64 x 64 holds it twice over, centred.
+    renderer->setSurfaceSize(32, 64);
+    renderer->beginFrame(16, 32);
+    renderer->endFrame();
     EXPECT_EQ(renderer->picture(), (ScreenRect{16, 0, 32, 64}));
     EXPECT_EQ(renderer->surfaceWidth(), 32);
 }

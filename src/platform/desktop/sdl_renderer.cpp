@@ -78,7 +78,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
     makeTargets();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    picture_ = fitLetterbox(outW, outH, surfW_, surfH_); // the pointer maps right before the first frame
+    picture_ = fitWholePixels(outW, outH, roomW_, roomH_); // the pointer maps right before the first frame
     SDL_AddEventWatch(&SdlRenderer::eventWatch, this);
 }
 
@@ -231,7 +231,7 @@ void SdlRenderer::endFrame() {
     SDL_SetRenderTarget(renderer_, nullptr);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    picture_ = fitLetterbox(outW, outH, surfW_, surfH_);
+    picture_ = fitWholePixels(outW, outH, roomW_, roomH_);
     mix(outW, outH);
     if (!forcePresent_ && frameHash_ == shownHash_ && ++framesSinceShown_ < kPresentAtLeastEvery) {
         SDL_RenderFlush(renderer_); // the frame is still drawn, for captureLastFrame
@@ -247,6 +247,8 @@ void SdlRenderer::endFrame() {
     }
     SDL_Rect dst{picture_.x, picture_.y, picture_.w, picture_.h};
     SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    // Pixel-sharp when blown up; a window smaller than the frame shrinks it smoothly.
+    SDL_SetTextureScaleMode(frame, picture_.w < surfW_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(frame, 255, 255, 255);
     SDL_SetTextureAlphaMod(frame, 255);
     SDL_RenderCopy(renderer_, frame, nullptr, &dst);

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing on SDL_Renderer. Every frame is drawn into a render-target texture the size of the
-// render surface (the room times the pixel scale) and then stretched, pixel-sharp and
-// letterboxed, to the window. Two such textures take turns, so the last finished frame is
-// always there to be copied while the next one is being drawn.
+// render surface (the room times the pixel scale) and then shown at the largest whole
+// multiple of the room that fits the window, letterboxed. Two such textures take turns, so the last finished
+// frame is always there to be copied while the next one is being drawn.
 #include "platform/desktop/sdl_window.h"
 #include "platform/interfaces.h"
 

@@ -1,0 +1,54 @@
+#pragma once
+// Keys and gamepads steer the game through a pointer of their own, so the game sees the same
+// pointer and button it sees from a mouse. During play the pointer's x follows the steering
+// at the paddle's top speed; in menus it jumps from button to button in reading order, so the
+// button's hover look shows where the focus is, and a press lands on the focused button.
+// Nothing here knows SDL: the window's input feeds it, tests drive it directly.
+#include <vector>
+
+struct MenuTarget {
+    double x = 0, y = 0; // the button's centre, room pixels
+    bool back = false;   // the page's way back
+};
+
+// What the game shows now: whether it is being played (steering) or the buttons to focus.
+class MenuTargets {
+  public:
+    virtual ~MenuTargets() = default;
+    virtual bool steering() const = 0;
+    virtual std::vector<MenuTarget> targets() const = 0;
+};
+
+// What keys and pads asked for since the last step.
+struct DeviceIntent {
+    double steer = 0;   // -1 (left) to 1 (right): the share of the top speed
+    int moves = 0;      // focus moves: +1 the next button, -1 the previous one, summed
+    bool press = false; // the primary button went down
+    bool held = false;  // the primary button is held
+    bool back = false;  // the back button went down
+    bool used() const { return steer != 0 || moves != 0 || press || held || back; }
+};
+
+class VirtualPointer {
+  public:
+    static constexpr double kTopSpeed = 6; // the paddle's own limit, px per step
+
+    struct Result {
+        double x = 0, y = 0;
+        bool press = false;
+    };
+
+    void moveTo(double x, double y) { x_ = x, y_ = y; }
+    double x() const { return x_; }
+    double y() const { return y_; }
+
+    // One step: `shown` tells what the game shows (null: nothing to focus, only steering).
+    Result step(const DeviceIntent& intent, const MenuTargets* shown, int roomW, int roomH);
+
+    // The buttons in reading order: rows top to bottom (centres within a few pixels of
+    // each other share a row), each row left to right.
+    static std::vector<MenuTarget> readingOrder(std::vector<MenuTarget> targets);
+
+  private:
+    double x_ = 0, y_ = 0;
+};
