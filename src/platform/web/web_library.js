@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
       EB.ctx = null;
       EB.roomW = 96;
       EB.roomH = 160;
-      EB.input = { x: 0, y: 0, held: false, downs: 0, escape: false, backspace: false };
+      EB.input = { x: 0, y: 0, held: false, downs: 0, escape: false, backspace: false, lookedAway: false };
       EB.voices = new Map();
       EB.buffers = new Map();
       EB.nextVoice = 1;
@@ -119,13 +119,20 @@ mergeInto(LibraryManager.library, {
       };
       window.addEventListener('keydown', key(true));
       window.addEventListener('keyup', key(false));
+      // A button or key let go elsewhere never reaches the page. Looking away pauses the game:
+      // it sees Escape held for one step, which pauses during play and does nothing elsewhere.
       window.addEventListener('blur', function () {
         EB.input.held = false;
         EB.input.escape = false;
         EB.input.backspace = false;
+        EB.input.lookedAway = true;
       });
       // Saves still being written go out when the page is hidden or left.
-      document.addEventListener('visibilitychange', function () { if (document.hidden) EB.persist(); });
+      document.addEventListener('visibilitychange', function () {
+        if (!document.hidden) return;
+        EB.input.lookedAway = true;
+        EB.persist();
+      });
       window.addEventListener('pagehide', function () { EB.persist(); });
     },
     persist: function () {
@@ -340,9 +347,10 @@ mergeInto(LibraryManager.library, {
     HEAPF64[(out >> 3) + 1] = i.y;
     HEAPF64[(out >> 3) + 2] = (i.held || i.downs > 0) ? 1 : 0;
     HEAPF64[(out >> 3) + 3] = i.downs > 0 ? 1 : 0;
-    HEAPF64[(out >> 3) + 4] = i.escape ? 1 : 0;
+    HEAPF64[(out >> 3) + 4] = (i.escape || i.lookedAway) ? 1 : 0;
     HEAPF64[(out >> 3) + 5] = i.backspace ? 1 : 0;
     i.downs = 0;
+    i.lookedAway = false;
   },
   eb_fullscreen: function (on) {
     var s = document.getElementById('screen');
@@ -366,6 +374,7 @@ mergeInto(LibraryManager.library, {
     if (Module.stepTimes.length > 4000) Module.stepTimes.splice(0, 1000);
     Module.steps = (Module.steps || 0) + 1;
     Module.room = UTF8ToString(roomPtr);
+    if (Module.room === 'title' && Module.titleAt === undefined) Module.titleAt = performance.now();
   },
   eb_persist__deps: ['$EB'],
   eb_persist: function () { EB.persist(); },
