@@ -201,6 +201,17 @@ def stamp(c, name, frame, x, y):
     c.blit(s["frames"][frame], int(x - s["origin"][0]), int(y - s["origin"][1]))
 
 
+def shop_plate(c, x, y):
+    """The shop's button plate under a tile, scaled as the shop scales it (half as wide, a
+    quarter taller), centred on (x, y)."""
+    f = SPRITES["spr_button"]["frames"][0]
+    for dy in range(15):
+        for dx in range(20):
+            p = f.px[int(dy / 1.25)][dx * 2]
+            if p[3]:
+                c.put(x - 10 + dx, y - 7 + dy, p[:3])
+
+
 def page_frame(c, title, page, pages):
     gradient(c, "n", "d", 0.4)
     stars(c, 20 + page, 25, ("s", "s", "c", "l"))
@@ -307,7 +318,8 @@ def tutorial_pages():
     c = Canvas(W, H)
     page_frame(c, "SHOP", 4, n)
     for i, t in enumerate(("spr_pu_fireball", "spr_pu_magnet_1", "spr_pu_bubble")):
-        stamp(c, t, 0, 26 + i * 22, 40)
+        shop_plate(c, 26 + i * 22, 40)
+        stamp(c, t, 0, 26 + i * 22, 41)
     for i in range(3):
         stamp(c, "spr_currency", 0, 34 + i * 10, 58)
     fonts.draw_text(c, "fnt_teeny", "+", 29, 58, "y", shadow="k")

@@ -59,7 +59,10 @@ def token(icon):
 
 
 def tile(key):
-    c = rounded_box(16, 16, "k", "v", "d", "l")
+    """A shop tile: the powerup's icon alone, for the button plate under it is its frame. An
+    ink rim keeps the icon clear on the plate, lit or not, and on the field (the slow-motion
+    mark)."""
+    c = Canvas(16, 16)
     if key in TILE_ICONS:
         c.grid(TILE_ICONS[key], 2, 2)
     elif key == "bigger":  # a big lit ball with arrows pushing out to the corners
@@ -70,7 +73,13 @@ def tile(key):
             c.put(x, y, "y")
     else:
         c.blit(doubled(from_grid(ICONS[key])), 2, 2)
+    c.outline("k")
     return c
+
+
+def coin():
+    """The currency: one coin wherever money shows, in the corner and in the prices."""
+    return from_grid(UI["coin"])
 
 
 def inline_icon(base, level):
@@ -135,8 +144,8 @@ def register():
         g = t.copy()
         g.recolor(grey)
         sprite(f"spr_pu_{tname}_1", 16, 16, (8, 8), [g])
-    sprite("spr_currency", 5, 5, (0, 0), [from_grid(UI["currency"])])
-    sprite("spr_payment", 5, 5, (0, 0), [from_grid(UI["payment"])])
+    sprite("spr_currency", 5, 5, (0, 0), [coin()])
+    sprite("spr_payment", 5, 5, (0, 0), [coin()])
     for base, kind in (("speaker", "sfx"), ("note", "music")):
         sprite(f"spr_icon_{kind}", 7, 7, (0, 0), [inline_icon(base, "normal")])
         for level in ("high", "low", "off"):

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Renders every sprite and frame of assets/sprites.json at 4x onto one PNG, each labelled,
-over a checker so clear pixels show.
+over a checker so clear pixels show. A sprite whose frames do not fit across the sheet wraps
+them onto further rows, so every frame shows whole.
 
     python3 tools/assets/contact_sheet.py [OUT.png] [--scale N] [--only PREFIX]
 """
@@ -31,10 +32,14 @@ def main():
     S = a.scale
     # lay entries out in rows: label above, frames side by side
     placed, x, y, row_h = [], 4, 4, 0
+    across = {}  # frames a row, per sprite
     for name in names:
         m = manifest[name]
-        w = max(m["width"] * S * m["frames"] + 2 * (m["frames"] - 1), fonts.text_width("fnt_teeny", name) * 2)
-        h = m["height"] * S + 16
+        fw, fh = m["width"] * S + 2, m["height"] * S + 2
+        across[name] = k = max(1, min(m["frames"], (a.width - 8 + 2) // fw))
+        rows = -(-m["frames"] // k)
+        w = max(fw * k - 2, fonts.text_width("fnt_teeny", name) * 2)
+        h = fh * rows - 2 + 16
         if x + w > a.width and x > 4:
             x, y, row_h = 4, y + row_h + 8, 0
         placed.append((name, x, y))
@@ -55,7 +60,8 @@ def main():
                 if label.solid(lx, ly):
                     sheet.rect(x + 2 * lx, y + 2 * ly, x + 2 * lx + 1, y + 2 * ly + 1, (230, 230, 230))
         for k in range(fr):
-            ox, oy = x + k * (w * S + 2), y + 14
+            col, row = k % across[name], k // across[name]
+            ox, oy = x + col * (w * S + 2), y + 14 + row * (h * S + 2)
             for py in range(h):
                 for px in range(w):
                     r, g, b, al = rows[py][k * w + px]
