@@ -24,10 +24,17 @@ class DesktopInput : public SdlDummyVideo {
         ev.button.button = SDL_BUTTON_LEFT;
         SDL_PushEvent(&ev);
     }
-    static void key(SDL_Keycode k, bool down) {
+    static void key(SDL_Keycode k, bool down, Uint16 mod = KMOD_NONE) {
         SDL_Event ev{};
         ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         ev.key.keysym.sym = k;
+        ev.key.keysym.mod = mod;
+        SDL_PushEvent(&ev);
+    }
+    static void tap(SDL_Keycode k, Uint16 mod = KMOD_NONE) { key(k, true, mod), key(k, false, mod); }
+    static void mouseMoved() {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEMOTION;
         SDL_PushEvent(&ev);
     }
 
@@ -70,6 +77,11 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfWhatWasHeld) {
     s = input.poll();
     EXPECT_FALSE(s.buttonHeld);
     EXPECT_FALSE(s.escapeHeld);
+    // Minimising does the same.
+    ev.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&ev);
+    EXPECT_TRUE(input.poll().escapeHeld);
+    EXPECT_FALSE(input.poll().escapeHeld);
 }
 
 TEST_F(DesktopInput, EscapeAndBackspaceHeldIncludingATapBetweenSteps) {
@@ -94,6 +106,89 @@ TEST_F(DesktopInput, ClosingTheWindowRequestsQuitAndKeepsIt) {
     EXPECT_TRUE(input.poll().quitRequested);
     EXPECT_TRUE(input.poll().quitRequested);
     EXPECT_TRUE(input.quitRequested());
+}
+
+// A title page of two buttons and a Back, for the keys' menu focus.
+struct TwoButtons : MenuTargets {
+    bool steering() const override { return false; }
+    std::vector<MenuTarget> targets() const override { return {{48, 80}, {48, 96}, {48, 128, true}}; }
+};
+
+TEST_F(DesktopInput, KeysSteerAVirtualPointerUntilTheMouseMoves) {
+    const double mouseX = input.poll().pointerX; // where the mouse is, as a room position
+    key(SDLK_RIGHT, true);
+    InputState s = input.poll();
+    EXPECT_DOUBLE_EQ(s.pointerX, mouseX + 6); // from where the mouse left it, at top speed
+    EXPECT_TRUE(input.keysSteer());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, mouseX + 12); // held: every step
+    key(SDLK_RIGHT, false);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, mouseX + 12);
+    tap(SDLK_d); // a tap within one step still steers that step
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, mouseX + 18);
+    key(SDLK_a, true);
+    key(SDLK_LEFT, true); // two keys for one way are one
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, mouseX + 12);
+    key(SDLK_a, false);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, mouseX + 6); // the arrow still holds
+    key(SDLK_LEFT, false);
+    // Space presses and holds the primary button; Enter does the same.
+    key(SDLK_SPACE, true);
+    s = input.poll();
+    EXPECT_TRUE(s.pressed);
+    EXPECT_TRUE(s.buttonHeld);
+    s = input.poll();
+    EXPECT_FALSE(s.pressed);
+    EXPECT_TRUE(s.buttonHeld);
+    key(SDLK_SPACE, false);
+    EXPECT_FALSE(input.poll().buttonHeld);
+    tap(SDLK_RETURN);
+    EXPECT_TRUE(input.poll().pressed);
+    // The mouse moving takes the pointer back, and shows the cursor.
+    mouseMoved();
+    s = input.poll();
+    EXPECT_DOUBLE_EQ(s.pointerX, mouseX);
+    EXPECT_FALSE(input.keysSteer());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(DesktopInput, FullscreenKeysPressNothing) {
+    tap(SDLK_F11);
+    InputState s = input.poll();
+    EXPECT_FALSE(s.pressed);
+    EXPECT_TRUE(input.takeFullscreenToggle());
+    EXPECT_FALSE(input.takeFullscreenToggle()); // once per press
+    tap(SDLK_RETURN, KMOD_LALT);
+    s = input.poll();
+    EXPECT_FALSE(s.pressed);
+    EXPECT_FALSE(s.buttonHeld);
+    EXPECT_TRUE(input.takeFullscreenToggle());
+    tap(SDLK_RETURN); // without Alt, Enter is the primary button
+    EXPECT_TRUE(input.poll().pressed);
+    EXPECT_FALSE(input.takeFullscreenToggle());
+}
+
+TEST_F(DesktopInput, MenuKeysMoveTheFocusAndEscapeGoesBack) {
+    TwoButtons shown;
+    input.setMenuTargets(&shown);
+    tap(SDLK_DOWN);
+    InputState s = input.poll();
+    EXPECT_DOUBLE_EQ(s.pointerX, 48);
+    EXPECT_DOUBLE_EQ(s.pointerY, 80);
+    tap(SDLK_TAB);
+    EXPECT_DOUBLE_EQ(input.poll().pointerY, 96);
+    tap(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_DOUBLE_EQ(input.poll().pointerY, 80);
+    tap(SDLK_RIGHT);
+    EXPECT_DOUBLE_EQ(input.poll().pointerY, 96);
+    tap(SDLK_UP);
+    EXPECT_DOUBLE_EQ(input.poll().pointerY, 80);
+    tap(SDLK_ESCAPE);
+    s = input.poll();
+    EXPECT_DOUBLE_EQ(s.pointerY, 128);
+    EXPECT_TRUE(s.pressed);
+    EXPECT_TRUE(s.escapeHeld); // the game sees Escape too (it pauses only during play)
+    input.setMenuTargets(nullptr);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #   - cycling the pixel scale 1x, 2x, 3x, 1x keeps the window's size;
 #   - F11 switches to fullscreen and back, and the settings file keeps each choice;
 #   - title -> tutorial -> play; another window taking the focus pauses the game;
-#     Resume, then the ball is let fall: game over, and Play Again starts a new run.
+#     Resume, then the ball is let fall: game over, and Play Again starts a new run;
+#     minimising the window pauses it again.
 # The game's --verbose lines say which room and screen are in front.
 # Usage: window_manager.sh EYEBOUNCE WORK_DIR
 set -euo pipefail
@@ -160,6 +161,11 @@ xdotool keyup Left
 key Down Return # Play Again
 wait_scene "room game, playing, windowed"
 echo "game over -> Play Again with the keyboard"
+
+# ---- minimising pauses too ----
+xdotool windowminimize --sync "$wid"
+wait_scene "room game, paused, windowed"
+echo "minimised: paused"
 
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
