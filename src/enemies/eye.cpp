@@ -45,33 +45,33 @@ void Eye::onCreate() {
     orbitDist = 0;
     curve = world().assets().curveChannel("curve1");
     curvePercent = 0;
-    timers[2] = 1;
+    timers[ChooseKind] = 1;
     // Shown only for the one step before the kind choice.
     if (!sprite) setSprite("spr_eye");
 }
 
 void Eye::onTimer(int n) {
     switch (n) {
-    case 0:
+    case DeathCheck:
         deathCheck();
         break;
-    case 1:
+    case Reload:
         fire();
         break;
-    case 2:
+    case ChooseKind:
         chooseKind();
         break;
-    case 3:
+    case ChargeSound:
         chargeSound();
         break;
-    case 4:
+    case Aim:
         projectileDir = directionToPaddle();
         break;
-    case 5:
+    case StruckLook:
         frame = 1;
         frameSpeed = 0;
         break;
-    case 6:
+    case DamageCooldown:
         canTakeDamage = true;
         break;
     default:
@@ -107,7 +107,7 @@ void Eye::makeSatellites() {
     const Ref<Eye> boss = ref<Eye>();
     for (const Spot& s : kSpots) {
         Eye& sat = world().create<Eye>(x + s.dx, y + s.dy, depth);
-        sat.timers[2] = -1; // a satellite never chooses a kind
+        sat.timers[ChooseKind] = -1; // a satellite never chooses a kind
         sat.orbitParent = boss;
         sat.orbitAngle = s.orbitAngle;
         sat.parent = parent;

@@ -14,6 +14,17 @@ class Eye : public Entity {
   public:
     static constexpr unsigned categories = Category::Bumper;
 
+    // Timer slots.
+    enum Timer : int {
+        DeathCheck = 0,     // after a strike: dies here unless it can take more hits
+        Reload = 1,         // a shooter fires when its reload runs out; a satellite answers a strike
+        ChooseKind = 2,     // one step after creation
+        ChargeSound = 3,    // a shooter starts its charge sound
+        Aim = 4,            // a shooter fixes its aim shortly before firing
+        StruckLook = 5,     // the struck look gives way to the ready one
+        DamageCooldown = 6, // it can be hurt again
+    };
+
     Eye() { frameSpeed = 0; }
     int weapontype = 0;
     Ref<Ship> parent;

@@ -21,12 +21,12 @@ double Eye::directionToPaddle() const {
 }
 
 void Eye::startReloadCycle() {
-    if (timers[1] != -1 || weapontype != 1) return;
+    if (timers[Reload] != -1 || weapontype != 1) return;
     if (tier() == 3) alarmOffset += 30;
-    timers[1] = kReloadTime + alarmOffset;
-    timers[3] = 1 + alarmOffset;
-    timers[4] = kReloadTime + alarmOffset - 10;
-    maxReloadTime = timers[1] - alarmOffset;
+    timers[Reload] = kReloadTime + alarmOffset;
+    timers[ChargeSound] = 1 + alarmOffset;
+    timers[Aim] = kReloadTime + alarmOffset - 10;
+    maxReloadTime = timers[Reload] - alarmOffset;
     alarmOffset = 0;
 }
 
@@ -59,7 +59,7 @@ void Eye::chargeSound() {
     mySnd = playSound(world(), "snd_charge_laser", 0.7, 1);
     if (manager) {
         manager->laserSndActive = true;
-        manager->timers[2] = 1;
+        manager->timers[Manager::ChargeSoundGate] = 1;
     }
 }
 
@@ -93,8 +93,8 @@ void Eye::fire() {
 
 void Eye::drawRingAndIris(Draw& d) {
     if (maxReloadTime > 0) {
-        const double r = map_value(timers[1], 0, maxReloadTime, 3, 32);
-        const double a = map_value(timers[1], 0, maxReloadTime, 0.4, 0);
+        const double r = map_value(timers[Reload], 0, maxReloadTime, 3, 32);
+        const double a = map_value(timers[Reload], 0, maxReloadTime, 0.4, 0);
         // During an offset cycle's extra delay the ring's alpha is below 0: not shown.
         if (a >= 0) d.circleOutline(x - 0.66, y - 0.66, r, kRingColor, a);
         d.setAlpha(1);

@@ -26,12 +26,12 @@ void Laser::touchBumper(Entity& eye) {
 }
 
 void Swirlie::onCreate() {
-    timers[0] = 5;
+    timers[Spin] = 5;
     Projectile::onCreate();
 }
 
 void Swirlie::onTimer(int n) {
-    if (n != 0) return;
+    if (n != Spin) return;
     angle += 90;
-    timers[0] = 5;
+    timers[Spin] = 5;
 }

@@ -44,6 +44,11 @@ class Iceball : public Projectile {
 class Swirlie : public Projectile {
     EB_KIND(Swirlie)
   public:
+    // Timer slots.
+    enum Timer : int {
+        Spin = 0, // a quarter turn
+    };
+
     void onCreate() override;
     void onTimer(int n) override;
 

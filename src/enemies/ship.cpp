@@ -46,8 +46,8 @@ void Ship::onCreate() {
 }
 
 void Ship::onTimer(int n) {
-    if (n == 0) makeEyes();
-    else if (n == 1)
+    if (n == MakeEyes) makeEyes();
+    else if (n == Explode)
         explode();
 }
 
@@ -79,7 +79,7 @@ void Ship::onStep() {
         if (!anyEye) {
             playSound(world(), "snd_critical", 0.8, 1.2);
             destroyAnimation = true;
-            timers[1] = 60;
+            timers[Explode] = 60;
         }
     }
 }

@@ -11,9 +11,15 @@ class Eye;
 class Ship : public Entity {
     EB_KIND(Ship)
   public:
+    // Timer slots.
+    enum Timer : int {
+        MakeEyes = 0, // lay out the Eyes, then start descending
+        Explode = 1,  // the last Eye is gone and the destruction animation is over
+    };
+
     Ship() {
         frameSpeed = 0; // the frame is the tier for the Ship's whole life
-        timers[0] = 30;
+        timers[MakeEyes] = 30;
     }
     int shipType = -1;
     double percentShooters = 0;

@@ -31,9 +31,9 @@ void strikeEye(Entity& striker, Entity& target) {
     if (eye->spriteIs("spr_bumper_6") && eye->canTakeDamage && eye->mode == 0) {
         eye->timesHit += 1;
         eye->canTakeDamage = false;
-        eye->timers[6] = 5;
+        eye->timers[Eye::DamageCooldown] = 5;
         eye->projectileDir = paddle ? pointDirection(eye->x, eye->y, paddle->x, paddle->y) : 270;
-        eye->timers[1] = 5;
+        eye->timers[Eye::Reload] = 5;
         removeStriker(striker);
     }
 
@@ -43,12 +43,12 @@ void strikeEye(Entity& striker, Entity& target) {
         sound = "snd_bumper";
         eye->mode = 1;
         eye->frame = 2;
-        if (eye->timers[0] == -1) eye->timers[0] = 10;
-        eye->timers[5] = 5;
+        if (eye->timers[Eye::DeathCheck] == -1) eye->timers[Eye::DeathCheck] = 10;
+        eye->timers[Eye::StruckLook] = 5;
         if (eye->canTakeDamage) {
             eye->timesHit += bigger ? 2 : 1;
             eye->canTakeDamage = false;
-            eye->timers[6] = 5;
+            eye->timers[Eye::DamageCooldown] = 5;
             removeStriker(striker);
         }
     }

@@ -29,13 +29,13 @@ void Manager::onCreate() {
 
 void Manager::onTimer(int n) {
     switch (n) {
-    case 1:
+    case NextWave:
         spawnWave(*this);
         break;
-    case 2: // the eyes may start one more charge sound
+    case ChargeSoundGate:
         laserSndActive = false;
         break;
-    case 3:
+    case SlowmoEnd:
         globals(world()).slowmo = false;
         playSound(world(), "snd_speed_up");
         break;
@@ -49,9 +49,9 @@ void Manager::onStep() {
     Globals& g = globals(w);
 
     // Level advance: the field is clear and no wave is on its way.
-    if (w.countNamed("Ship") == 0 && timers[1] < 0) {
+    if (w.countNamed("Ship") == 0 && timers[NextWave] < 0) {
         g.score += 1;
-        timers[1] = kWaveDelay;
+        timers[NextWave] = kWaveDelay;
         if (w.audio().isAssetPlaying("snd_charge_laser")) w.audio().stopAsset("snd_charge_laser");
         if (std::fmod(g.score, 5) == 0 && backgroundFadeMode == 0) backgroundFadeMode = 1;
     }

@@ -5,6 +5,13 @@
 class Manager : public Entity {
     EB_KIND(Manager)
   public:
+    // Timer slots.
+    enum Timer : int {
+        NextWave = 1,        // the next wave comes in
+        ChargeSoundGate = 2, // the eyes may start one more charge sound
+        SlowmoEnd = 3,       // slow motion runs out
+    };
+
     double backgroundFadeAlpha = 0;
     double backgroundFadeMode = 0;
     bool forcepause = false;

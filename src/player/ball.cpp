@@ -28,24 +28,24 @@ Paddle* Ball::paddle() const { return world().first<Paddle>(); }
 
 void Ball::onCreate() {
     if (!sprite) setSprite("spr_ball");
-    timers[2] = 30; // magnet puffs
-    timers[3] = 3;  // after-images
+    timers[MagnetPuff] = 30;
+    timers[AfterImage] = 3;
 }
 
 void Ball::onTimer(int n) {
     switch (n) {
-    case 0:
+    case Launch:
         setVspeed(-statVelocity);
         break;
-    case 1:
+    case Lost:
         // Another ball may have come into play meanwhile; then the run goes on.
         if (world().count<Ball>() <= 1) world().createByName("GameOver", 0, 0, 50);
         remove();
         break;
-    case 2:
+    case MagnetPuff:
         magnetPuff();
         break;
-    case 3:
+    case AfterImage:
         afterImage();
         break;
     default:
@@ -59,7 +59,7 @@ void Ball::afterImage() {
         f.alpha = alpha * 0.4;
         f.frameSpeed = 0;
     });
-    timers[3] = 3;
+    timers[AfterImage] = 3;
 }
 
 void Ball::onStep() {
@@ -175,9 +175,9 @@ void Ball::touchPaddle(Paddle& p) {
 void Ball::touchBumper(Entity& eye) { strikeEye(*this, eye); }
 
 void Ball::onLeaveRoom() {
-    if (timers[1] >= 0) return; // already lost, waiting for the game-over screen
+    if (timers[Lost] >= 0) return; // already lost, waiting for the game-over screen
     if (world().count<Ball>() <= 1) {
-        timers[1] = kGameOverDelay;
+        timers[Lost] = kGameOverDelay;
         stopSong(world());
         playSound(world(), "snd_game_over");
     } else {

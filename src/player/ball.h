@@ -9,8 +9,16 @@ class Glass;
 class Ball : public Entity {
     EB_KIND(Ball)
   public:
+    // Timer slots.
+    enum Timer : int {
+        Launch = 0,     // the ball sets off upward
+        Lost = 1,       // the last ball left the room: the game-over screen comes up
+        MagnetPuff = 2, // a cloud puff under the Magnet
+        AfterImage = 3, // a fading copy is left behind
+    };
+
     Ball() {
-        timers[0] = 60; // launch; a kind default, so a creator may override it
+        timers[Launch] = 60; // a kind default, so a creator may override it
         frameSpeed = 0;
     }
     double statVelocity = 1.25;
@@ -34,7 +42,7 @@ class Ball : public Entity {
     void touchBumper(Entity& eye);
 
     // Waiting for the launch: no nudge, no speed rule.
-    bool launched() const { return timers[0] < 0; }
+    bool launched() const { return timers[Launch] < 0; }
     bool held() const { return bool(gluedObject); }
 
   private:

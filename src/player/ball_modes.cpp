@@ -29,12 +29,12 @@ void Ball::magnetSteer(const Paddle& p) {
         turnToward(*this, pointDirection(x, y, eye->x, eye->y));
     }
     // The magnet sprite animates while the magnet is running out.
-    frameSpeed = p.timers[3] < kMagnetAnimateTime ? 1 : 0;
+    frameSpeed = p.timers[Paddle::MagnetEnd] < kMagnetAnimateTime ? 1 : 0;
 }
 
 void Ball::magnetPuff() {
     if (const Paddle* p = paddle(); p && p->powerupMagnet) world().create<Cloud>(x, y, depth + 10);
-    timers[2] = 10;
+    timers[MagnetPuff] = 10;
 }
 
 void Ball::fireParticles() {

@@ -39,30 +39,30 @@ void Paddle::onCreate() {
     // Replaced by powerupParry at the first step, before anything reads it.
     parryActive = !world().input().buttonHeld;
     if (!sprite) setSprite("spr_paddle_slice");
-    timers[6] = 5; // the blink clock
+    timers[Blink] = 5;
 }
 
 void Paddle::onTimer(int n) {
     switch (n) {
-    case 0:
+    case DamageCooldown:
         canTakeDamage = true;
         break;
-    case 1:
+    case SlowEnd:
         slowed = false;
         break;
-    case 5:
+    case DazeEnd:
         dazed = false;
         break;
-    case 6:
+    case Blink:
         toggleBlink = !toggleBlink;
-        timers[6] = 3;
+        timers[Blink] = 3;
         break;
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-    case 8:
-    case 9:
+    case FireballEnd:
+    case MagnetEnd:
+    case BoomerangEnd:
+    case AssistEnd:
+    case BiggerEnd:
+    case ReflectEnd:
         expirePowerup(n);
         break;
     default:
@@ -84,7 +84,7 @@ void Paddle::steer() {
     const double pointerX = world().input().pointerX;
     // A daze mirrors the pointer; a slow lowers the limit from 0.1 px back up to 1 px.
     const double target = dazed ? map_value(pointerX, 0, width, width, 0) : pointerX;
-    const double limit = slowed ? map_value(timers[1], 0, slowMaxTime, 1, 0.1) : kSteerLimit;
+    const double limit = slowed ? map_value(timers[SlowEnd], 0, slowMaxTime, 1, 0.1) : kSteerLimit;
     x += clampMove(target - x, limit);
     x = std::clamp(x, 0.0, width);
 }
@@ -114,7 +114,7 @@ void Paddle::applyBiggerBallScale() {
 void Paddle::chooseLook() {
     if (!powerupParry) {
         setSprite("spr_paddle_slice");
-    } else if (timers[9] < kParryFlashTime) {
+    } else if (timers[ReflectEnd] < kParryFlashTime) {
         // Reflect is running out: flash between the two looks every step.
         setSprite(spriteIs("spr_paddle_slice") ? "spr_paddle_slice_parry" : "spr_paddle_slice");
     } else {
@@ -134,7 +134,7 @@ void Paddle::onDraw(Draw& d) {
         d.sprite("spr_paddle_slice_parry_outline", frame, x, y, xScale, yScale, angle, kWhite, 1);
     if (powerupGlue > 0) d.sprite("spr_paddle_sticky", frame, x, y, xScale, yScale, angle, kWhite, 1);
     if (slowed) {
-        const double tint = 1 - map_value(timers[1], 0, slowMaxTime, 0.6, 0.4);
+        const double tint = 1 - map_value(timers[SlowEnd], 0, slowMaxTime, 0.6, 0.4);
         d.spriteFlat(sprite, frame, x, y, xScale, yScale, angle, kSlowTint, tint);
     }
     if (dazed) drawDazed(d);
@@ -147,7 +147,7 @@ void Paddle::onDraw(Draw& d) {
 
 void Paddle::drawDazed(Draw& d) {
     // In its last steps the daze blinks with the blink clock: alpha below 0 draws nothing.
-    const double blink = (timers[5] < kDazeBlinkTime && toggleBlink) ? 1 : 0;
+    const double blink = (timers[DazeEnd] < kDazeBlinkTime && toggleBlink) ? 1 : 0;
     if (0.4 - blink >= 0) d.spriteFlat(sprite, frame, x, y, xScale, yScale, angle, kDazeTint, 0.4 - blink);
     d.sprite("spr_dazed", 0, x, y, 1, 1, 0, kWhite, 0.66 - blink);
 }

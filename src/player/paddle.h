@@ -5,6 +5,20 @@
 class Paddle : public Entity {
     EB_KIND(Paddle)
   public:
+    // Timer slots.
+    enum Timer : int {
+        DamageCooldown = 0, // it can be hurt again
+        SlowEnd = 1,
+        FireballEnd = 2,
+        MagnetEnd = 3,
+        BoomerangEnd = 4,
+        DazeEnd = 5,
+        Blink = 6, // the blink clock of a daze running out
+        AssistEnd = 7,
+        BiggerEnd = 8,
+        ReflectEnd = 9,
+    };
+
     bool canTakeDamage = true;
     bool slowed = false;
     double slowMaxTime = -1;
@@ -36,7 +50,7 @@ class Paddle : public Entity {
     void applyBiggerBallScale();
     void chooseLook();
     void drawDazed(Draw& d);
-    // Timers 2, 3, 4, 7, 8 and 9: a timed powerup runs out (paddle_expiry.cpp).
+    // A timed powerup's timer runs out (paddle_expiry.cpp).
     void expirePowerup(int timer);
     // Touch handlers for Lasers, Fireballs, Iceballs and Swirlies, declared by the paddle-hits
     // code (paddle_hits_stub.cpp until it lands).

@@ -4,10 +4,10 @@
 
 void Paddle::expirePowerup(int timer) {
     switch (timer) {
-    case 2:
+    case FireballEnd:
         powerupFireball = false;
         break;
-    case 3:
+    case MagnetEnd:
         powerupMagnet = false;
         world().forEach<Ball>([](Ball& b) {
             if (!b.spriteIs("spr_ball_magnet")) return;
@@ -16,7 +16,7 @@ void Paddle::expirePowerup(int timer) {
             b.frame = 0;
         });
         break;
-    case 4:
+    case BoomerangEnd:
         powerupBoomerang = false;
         world().forEach<Ball>([](Ball& b) {
             if (!b.spriteIs("spr_ball_boomerang") && !b.spriteIs("spr_ball_boomerang_return")) return;
@@ -24,17 +24,17 @@ void Paddle::expirePowerup(int timer) {
             b.frameSpeed = 0;
         });
         break;
-    case 7:
+    case AssistEnd:
         powerupAssist = false;
         break;
-    case 8:
+    case BiggerEnd:
         powerupBigger = false;
         world().forEach<Ball>([](Ball& b) {
             b.xScale = 1;
             b.yScale = 1;
         });
         break;
-    case 9:
+    case ReflectEnd:
         powerupParry = false;
         break;
     default:

@@ -67,12 +67,12 @@ static void takeHit(Paddle& p, Projectile& shot, Harm harm) {
             break;
         case Harm::Slow:
             p.slowed = true;
-            p.timers[1] = kEffectTime;
+            p.timers[Paddle::SlowEnd] = kEffectTime;
             p.slowMaxTime = kEffectTime;
             break;
         case Harm::Daze:
             p.dazed = true;
-            p.timers[5] = kEffectTime;
+            p.timers[Paddle::DazeEnd] = kEffectTime;
             break;
         }
         p.frameSpeed = 1;
@@ -83,7 +83,7 @@ static void takeHit(Paddle& p, Projectile& shot, Harm harm) {
     }
     if (harm != Harm::Narrow) playHurt(w);
     p.canTakeDamage = false;
-    p.timers[0] = kDamageCooldown;
+    p.timers[Paddle::DamageCooldown] = kDamageCooldown;
     shot.remove();
 }
 

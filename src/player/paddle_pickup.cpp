@@ -30,7 +30,7 @@ void spawnGhostBalls(World& w) {
         for (int i = 0; i < 2; ++i) {
             Ball& ghost = w.create<Ball>(b.x, b.y, b.depth);
             ghost.setHspeed(w.random().real(-1, 1));
-            ghost.timers[0] = 1;
+            ghost.timers[Ball::Launch] = 1;
             ghost.alpha = 0.66;
             ghost.setSprite("spr_ball_ghost");
         }
@@ -39,7 +39,7 @@ void spawnGhostBalls(World& w) {
 
 void startSlowMotion(World& w) {
     globals(w).slowmo = true;
-    if (Manager* m = w.first<Manager>()) m->timers[3] = kSlowmoTime;
+    if (Manager* m = w.first<Manager>()) m->timers[Manager::SlowmoEnd] = kSlowmoTime;
     playSound(w, "snd_slow_down");
 }
 
@@ -56,10 +56,10 @@ void applyEntry(Paddle& p, int index) {
         w.forEach<Glass>([](Glass& g) { g.visible = true; });
         break; // Guard
     case 3:
-        p.powerupFireball = true, p.timers[2] = kFireballTime;
+        p.powerupFireball = true, p.timers[Paddle::FireballEnd] = kFireballTime;
         break;
     case 4:
-        p.powerupMagnet = true, p.timers[3] = kMagnetTime;
+        p.powerupMagnet = true, p.timers[Paddle::MagnetEnd] = kMagnetTime;
         break;
     case 5:
         startSlowMotion(w);
@@ -77,10 +77,10 @@ void applyEntry(Paddle& p, int index) {
             b.frameSpeed = 1;
         });
         p.powerupBoomerang = true;
-        p.timers[4] = kBoomerangTime;
+        p.timers[Paddle::BoomerangEnd] = kBoomerangTime;
         break;
     case 9:
-        p.powerupAssist = true, p.timers[7] = kAssistTime;
+        p.powerupAssist = true, p.timers[Paddle::AssistEnd] = kAssistTime;
         break;
     case 10: // Bigger
         w.forEach<Ball>([](Ball& b) {
@@ -88,10 +88,10 @@ void applyEntry(Paddle& p, int index) {
             b.yScale = 3;
         });
         p.powerupBigger = true;
-        p.timers[8] = kBiggerTime;
+        p.timers[Paddle::BiggerEnd] = kBiggerTime;
         break;
     case 11:
-        p.powerupParry = true, p.timers[9] = kReflectTime;
+        p.powerupParry = true, p.timers[Paddle::ReflectEnd] = kReflectTime;
         break; // Reflect
     default:
         break;

@@ -25,14 +25,14 @@ void Waypoint::onCreate() {
         x += std::cos(rad(direction()));
         y -= std::sin(rad(direction()));
     }
-    timers[0] = kLifetime;
+    timers[Expire] = kLifetime;
     setSpeed(0);
     alpha = 1;
     spawnMoreDudes = true;
 }
 
 void Waypoint::onTimer(int n) {
-    if (n == 0) remove();
+    if (n == Expire) remove();
 }
 
 void Waypoint::onStep() {

@@ -10,6 +10,11 @@ class Wall;
 class Waypoint : public Entity {
     EB_KIND(Waypoint)
   public:
+    // Timer slots.
+    enum Timer : int {
+        Expire = 0, // a node lives two steps
+    };
+
     Ref<Waypoint> source;
     double statVelocity = 1;
     bool spawnMoreDudes = true;

@@ -42,7 +42,7 @@ void GameOver::onCreate() {
     }
 
     slideRevealed = -1;
-    timers[1] = 15;
+    timers[RevealLine] = 15;
 
     for (const ZoneBonus& z : kZones) this->*z.just = false;
     justBeatBoss = false;
@@ -82,12 +82,12 @@ void GameOver::payRewards() {
 
 void GameOver::onTimer(int n) {
     World& w = world();
-    if (n == 0) { // Play Again
+    if (n == RestartRun) {
         saveSettingsKeys(w, {"highscore"});
         removeUiElements(w);
         w.resumeAll();
         w.restartRoom();
-    } else if (n == 1) {
+    } else if (n == RevealLine) {
         revealNext();
     }
 }
@@ -100,7 +100,7 @@ void GameOver::revealNext() {
                          justBeatZone4, justBeatZone5, justBeatBoss,  newBestScore};
     for (int i = 1; i <= 8; ++i)
         if (slideRevealed == i && !has[i]) slideRevealed = i + 1;
-    if (slideRevealed < 8) timers[1] = 15;
+    if (slideRevealed < 8) timers[RevealLine] = 15;
 }
 
 void GameOver::onDestroy() {

@@ -9,6 +9,12 @@
 class GameOver : public Entity {
     EB_KIND(GameOver)
   public:
+    // Timer slots.
+    enum Timer : int {
+        RestartRun = 0, // Play Again was pressed: the room starts over
+        RevealLine = 1, // the next result line shows
+    };
+
     ImageId surf_pause = -1;
     bool newBestScore = false;
     double previousHighscore = 0;

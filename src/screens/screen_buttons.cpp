@@ -22,7 +22,7 @@ void UiButton::pressScreen() {
         playSelect(w);
         w.resume<Jukebox>();
         stopSong(w);
-        if (GameOver* g = w.first<GameOver>()) g->timers[0] = 1;
+        if (GameOver* g = w.first<GameOver>()) g->timers[GameOver::RestartRun] = 1;
         break;
     case ButtonId::PauseButton:
         playSelect(w);

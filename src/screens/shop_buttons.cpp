@@ -61,7 +61,7 @@ void UiButton::pressBuy() {
         playSound(w, "snd_purchase", 0.85, 1.1);
         g.struct_powerups.unlocked[idx(sel->powerupID)] = true;
         g.struct_powerups.enabled[idx(sel->powerupID)] = true;
-        timers[1] = 5;
+        timers[DelayedSave] = 5;
     } else {
         playSound(w, "snd_buzzer", 0.9, 1.1);
     }
@@ -88,7 +88,7 @@ void UiButton::pressOnOff() {
     auto& enabled = globals(w).struct_powerups.enabled[idx(sel->powerupID)];
     enabled = !enabled;
     buttonText = enabled ? "ON" : "OFF";
-    timers[1] = 5;
+    timers[DelayedSave] = 5;
 }
 
 void UiButton::endStepOnOff() {

@@ -53,7 +53,7 @@ void UiButton::refreshLabel() {
         for (int s = 1; s <= 4; ++s)
             if (g.pixels == s) buttonText = pixelLabel(s);
         playSelect(world());
-        timers[1] = 1;
+        timers[DelayedSave] = 1;
         break;
     default:
         break;
@@ -109,7 +109,7 @@ void UiButton::stepSfxVolume() {
         globals(*this).sfxVolume = sfxPreset[std::size_t(next)];
     }
     playSelect(world()); // already at the new volume
-    timers[1] = 1;
+    timers[DelayedSave] = 1;
 }
 
 void UiButton::stepMusicVolume() {
@@ -123,7 +123,7 @@ void UiButton::stepMusicVolume() {
     if (Jukebox* j = w.first<Jukebox>(); j && w.audio().isPlaying(j->songCurrent))
         w.audio().setGain(j->songCurrent, globals(w).musicVolume);
     playSelect(w);
-    timers[1] = 1;
+    timers[DelayedSave] = 1;
 }
 
 void UiButton::switchWindowMode() {
@@ -138,7 +138,7 @@ void UiButton::switchWindowMode() {
         g.fullscreen = 1;
         w.window().setFullscreen(true);
     }
-    timers[1] = 5;
+    timers[DelayedSave] = 5;
     armDisplayRefresh(w, 5);
     playSelect(w);
 }
@@ -156,5 +156,5 @@ void UiButton::stepPixelScale() {
     }
     playSelect(w);
     armDisplayRefresh(w, 1);
-    timers[1] = 1; // saved like every other option, so Quit or a closed window keeps it
+    timers[DelayedSave] = 1; // saved like every other option, so Quit or a closed window keeps it
 }

@@ -33,16 +33,16 @@ void UiButton::onCreate() {
 }
 
 void UiButton::onTimer(int n) {
-    if (n == 0) refreshLabel();
-    else if (n == 1)
+    if (n == LabelRefresh) refreshLabel();
+    else if (n == DelayedSave)
         optionsSave(world());
 }
 
 // Leaving the room or closing the game must not drop a purchase or a setting whose delayed
 // save has not come yet: Init's room-end save already writes the lower currency.
 void UiButton::onRoomEnd() {
-    if (timers[1] < 0) return;
-    timers[1] = -1;
+    if (timers[DelayedSave] < 0) return;
+    timers[DelayedSave] = -1;
     optionsSave(world());
 }
 
@@ -120,7 +120,7 @@ void pageSlide(World& w, int direction) {
 void playSelect(World& w) { playSound(w, "snd_select", 0.85, 1.1); }
 
 void armDisplayRefresh(World& w, double steps) {
-    if (Init* init = w.first<Init>()) init->timers[1] = steps;
+    if (Init* init = w.first<Init>()) init->timers[Init::DisplayRefresh] = steps;
 }
 
 void removeUiElements(World& w, int keepId) {

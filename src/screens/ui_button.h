@@ -33,9 +33,15 @@ class UiButton : public Entity {
   public:
     static constexpr unsigned categories = Category::UiElement;
 
+    // Timer slots.
+    enum Timer : int {
+        LabelRefresh = 0, // the label shows the setting it stands for
+        DelayedSave = 1,  // a purchase or a setting is saved a few steps after the press
+    };
+
     UiButton() {
-        frameSpeed = 0; // the frame follows the pointer, never the clock
-        timers[0] = 2;  // label refresh, two steps in
+        frameSpeed = 0;           // the frame follows the pointer, never the clock
+        timers[LabelRefresh] = 2; // two steps in
     }
 
     int button_id = 0;
@@ -56,7 +62,7 @@ class UiButton : public Entity {
     void onPointerLeave() override { frame = 0; }
     void onPointerPress() override;
     void onEndStep() override;
-    void onRoomEnd() override; // a save still waiting on timer 1 is written now
+    void onRoomEnd() override; // a delayed save still waiting is written now
     void onDraw(Draw& d) override;
     void fields(Fields& f) override;
 
@@ -84,7 +90,7 @@ class UiButton : public Entity {
 void pageSlide(World& w, int direction);
 // "snd_select" at a menu's pitch.
 void playSelect(World& w);
-// Arms Init's display refresh (its timer 1), when Init is there.
+// Arms Init's display refresh, when Init is there.
 void armDisplayRefresh(World& w, double steps);
 // Removes every active UiElement, sparing a button of `keepId` (-1: none).
 void removeUiElements(World& w, int keepId = -1);

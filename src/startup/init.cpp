@@ -27,7 +27,7 @@ void Init::onCreate() {
     loadSettings(world());
     loadPowerups(world());
     world().window().setFullscreen(g.fullscreen != 0);
-    timers[0] = 5;
+    timers[LeaveStartup] = 5;
 }
 
 void Init::displaySizing() {
@@ -44,16 +44,16 @@ void Init::displaySizing() {
 
 void Init::onTimer(int n) {
     switch (n) {
-    case 0:
+    case LeaveStartup:
         displaySizing();
-        timers[2] = 20;
+        timers[CenterWindow] = 20;
         world().gotoNextRoom();
         break;
-    case 1: // display refresh, armed by the options
+    case DisplayRefresh:
         displaySizing();
-        timers[2] = 30;
+        timers[CenterWindow] = 30;
         break;
-    case 2:
+    case CenterWindow:
         world().window().center();
         break;
     default:

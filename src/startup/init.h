@@ -6,11 +6,18 @@
 class Init : public Entity {
     EB_KIND(Init)
   public:
+    // Timer slots.
+    enum Timer : int {
+        LeaveStartup = 0,   // size the display, then go on to the title room
+        DisplayRefresh = 1, // size the display again, armed by the options
+        CenterWindow = 2,   // centre the window once the resize has settled
+    };
+
     void onCreate() override;
     void onTimer(int n) override;
     void onRoomEnd() override;
     void onDestroy() override;
     void onDraw(Draw&) override {}
-    // Display sizing, shared by timers 0 and 1.
+    // Display sizing, shared by the start-up and the refresh timers.
     void displaySizing();
 };

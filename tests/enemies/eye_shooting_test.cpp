@@ -138,8 +138,8 @@ TEST(EnemiesShooting, SlowMotionDoublesEveryPhase) {
     f.g().slowmo = true;
     Ship& s = f.shooters(0, 0);
     Eye& e = *f.eye(s);
-    if (e.timers[1] == -1) f.rig.run(1); // the kind choice itself waited twice as long
-    ASSERT_NE(e.timers[1], -1);
+    if (e.timers[Eye::Reload] == -1) f.rig.run(1); // the kind choice itself waited twice as long
+    ASSERT_NE(e.timers[Eye::Reload], -1);
     int lockedAt = -1;
     std::vector<int> shots, charges;
     for (int i = 1; i <= 400; ++i) {
@@ -168,7 +168,7 @@ TEST(EnemiesShooting, RingClosesAsTheShotNears) {
     f.rig.run(100);
     const RecordedDraw* r = ring();
     ASSERT_NE(r, nullptr);
-    const double t = e.timers[1];
+    const double t = e.timers[Eye::Reload];
     EXPECT_NEAR(r->x1, e.x - 0.66, 1e-9);
     EXPECT_NEAR(r->y1, e.y - 0.66, 1e-9);
     EXPECT_NEAR(r->width, 3 + 29 * t / 199.8, 1e-9) << "radius";
@@ -196,7 +196,7 @@ TEST(EnemiesShooting, IrisLooksAlongTheAim) {
         }
         // Hidden while the Eye shows its struck frame.
         e.frame = 2;
-        e.timers[5] = 50;
+        e.timers[Eye::StruckLook] = 50;
         f.rig.run(1);
         EXPECT_EQ(f.drawn(iris), nullptr);
     }

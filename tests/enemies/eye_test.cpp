@@ -113,7 +113,7 @@ TEST(EnemiesEye, StrikeOnADescendingShipOnlyClinks) {
         ASSERT_EQ(e.mode, -1);
         const auto v = f.strikeWithBall(e);
         EXPECT_EQ(e.timesHit, 0);
-        EXPECT_EQ(e.timers[0], -1);
+        EXPECT_EQ(e.timers[Eye::DeathCheck], -1);
         EXPECT_EQ(e.mode, -1);
         EXPECT_EQ(f.startedNow("snd_clink"), fire ? 0 : 1);
         EXPECT_EQ(f.startedNow("snd_burn"), 0);
@@ -142,7 +142,7 @@ TEST(EnemiesEye, LowTiersDieTenStepsAfterTheFirstStrike) {
         const std::string look(e.spriteName());
         f.strikeWithBall(e);
         EXPECT_EQ(f.startedNow("snd_bumper"), 1);
-        EXPECT_EQ(e.timers[0], 10);
+        EXPECT_EQ(e.timers[Eye::DeathCheck], 10);
         EXPECT_EQ(e.frame, 2);
         f.rig.run(5);
         EXPECT_EQ(e.frame, 1);
@@ -184,10 +184,10 @@ TEST(EnemiesEye, HighTiersNeedTwoHitsAndReArm) {
         f.rig.run(10);
         ASSERT_NE(f.w.find(id), nullptr) << tier;
         EXPECT_EQ(e.timesHit, 1);
-        EXPECT_EQ(e.timers[0], -1);
+        EXPECT_EQ(e.timers[Eye::DeathCheck], -1);
         f.strikeWithBall(e);
         EXPECT_EQ(e.timesHit, 2);
-        EXPECT_EQ(e.timers[0], 10);
+        EXPECT_EQ(e.timers[Eye::DeathCheck], 10);
         EXPECT_EQ(f.stepsUntilGone(e), 10) << tier;
     }
 }
@@ -201,7 +201,7 @@ TEST(EnemiesEye, HitsCountAtMostOncePerFiveSteps) {
         EXPECT_EQ(f.startedNow("snd_bumper"), 1) << i;
         EXPECT_EQ(e.timesHit, 1) << i;
         EXPECT_EQ(e.frame, 2);
-        EXPECT_EQ(e.timers[5], 5);
+        EXPECT_EQ(e.timers[Eye::StruckLook], 5);
         f.rig.run(1);
     }
     f.strikeWithBall(e);
@@ -292,7 +292,7 @@ TEST(EnemiesEye, ParriedLasersStrikeInTheCollisionPhase) {
         }
         Eye& e = *f.eye(s);
         e.canTakeDamage = !c.invulnerable;
-        if (c.invulnerable) e.timers[6] = 50;
+        if (c.invulnerable) e.timers[Eye::DamageCooldown] = 50;
         // A descending Eye moves 5 px down before the collisions of the next step.
         Laser& l =
             f.w.create<Laser>(e.x, e.y + (c.ready ? 0 : 5), 0, [&](Laser& p) { p.wasParried = c.parried; });
@@ -320,7 +320,7 @@ TEST(EnemiesEye, SixLaserBurstFromARandomBase) {
         Eye& e = *f.eye(s);
         ASSERT_TRUE(e.spriteIs("spr_bumper_3"));
         e.timesHit = 2;
-        e.timers[0] = 1;
+        e.timers[Eye::DeathCheck] = 1;
         const EntityId id = e.id();
         f.rig.run(1);
         ASSERT_EQ(f.w.find(id), nullptr);

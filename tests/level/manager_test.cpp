@@ -50,7 +50,7 @@ TEST(LevelManager, LevelZeroShowsUntilTheFirstWaveIsDue) {
         rig.run(1);
         ASSERT_EQ(glyphsDrawn(rig.renderer, "fnt_cyber2"), "0") << "step " << step;
         ASSERT_EQ(rig.g().score, 0);
-        ASSERT_GT(m.timers[1], 0) << "step " << step;
+        ASSERT_GT(m.timers[Manager::NextWave], 0) << "step " << step;
         ASSERT_EQ(rig.world.countNamed("Ship"), 0);
     }
     EXPECT_NEAR(m.backgroundFadeAlpha, 1, 1e-9); // darkened all the way to the wave
@@ -73,7 +73,7 @@ TEST(LevelManager, LevelZeroShowsUntilTheFirstWaveIsDue) {
     }
     EXPECT_TRUE(coverSeen);
     rig.run(1); // 60 steps after the first: the wave is spawned
-    EXPECT_LT(m.timers[1], 60);
+    EXPECT_LT(m.timers[Manager::NextWave], 60);
 }
 
 TEST(LevelManager, FadesStartOnlyAtMultiplesOfFive) {
@@ -81,12 +81,12 @@ TEST(LevelManager, FadesStartOnlyAtMultiplesOfFive) {
     Manager& m = rig.manager();
     for (int level = 0; level <= 16; ++level) {
         rig.g().score = level - 1;
-        m.timers[1] = -1; // the field is clear and no wave is due
+        m.timers[Manager::NextWave] = -1; // the field is clear and no wave is due
         m.backgroundFadeMode = 0;
         m.backgroundFadeAlpha = 0.5;
         rig.run(1);
         EXPECT_EQ(rig.g().score, level);
-        EXPECT_EQ(m.timers[1], 60);
+        EXPECT_EQ(m.timers[Manager::NextWave], 60);
         const bool fades = level % 5 == 0;
         EXPECT_EQ(m.backgroundFadeMode, fades ? 1 : 0) << "level " << level;
         EXPECT_NEAR(m.backgroundFadeAlpha, fades ? 0.5 + kStep : 0.5 - kStep, 1e-12) << "level " << level;
@@ -136,7 +136,7 @@ TEST(LevelManager, ALevelAdvanceStopsTheChargeSound) {
     rig.audio.play("snd_charge_laser", 1, 1.2, true);
     rig.run(1); // a wave is on its way: no advance, the charge goes on
     EXPECT_TRUE(rig.audio.isAssetPlaying("snd_charge_laser"));
-    m.timers[1] = -1;
+    m.timers[Manager::NextWave] = -1;
     rig.run(1);
     EXPECT_FALSE(rig.audio.isAssetPlaying("snd_charge_laser"));
 }
@@ -144,11 +144,11 @@ TEST(LevelManager, ALevelAdvanceStopsTheChargeSound) {
 TEST(LevelManager, SlowMotionEndsAfterTheLaterPickup) {
     ManagerRig rig;
     Manager& m = rig.manager();
-    m.timers[1] = 1e9; // keep the waves away
+    m.timers[Manager::NextWave] = 1e9; // keep the waves away
     rig.g().slowmo = true;
-    m.timers[3] = 1500;
+    m.timers[Manager::SlowmoEnd] = 1500;
     rig.run(500);
-    m.timers[3] = 1500; // a second pickup re-arms it
+    m.timers[Manager::SlowmoEnd] = 1500; // a second pickup re-arms it
     int speedUps = 0;
     for (int i = 1; i <= 1500; ++i) {
         rig.run(1);
@@ -184,7 +184,7 @@ TEST(LevelManager, LaserSoundFlagsReset) {
         j.job = [&] {
             m.playedLaserSndThisFrame = true;
             m.laserSndActive = true;
-            m.timers[2] = 1;
+            m.timers[Manager::ChargeSoundGate] = 1;
         };
     });
     rig.run(1);

@@ -29,7 +29,7 @@ TEST(PlayerBallModes, TheMagnetTurnsFallingBallsBelowTheTopTowardThePaddle) {
     PlayerRig f;
     Paddle& p = f.paddle(48, 148);
     p.powerupMagnet = true;
-    p.timers[3] = 900;
+    p.timers[Paddle::MagnetEnd] = 900;
     Ball& nearTop = aimedBall(f, 20, 20, 270);
     Ball& lower = aimedBall(f, 20, 80, 270); // the Paddle lies at about 292 degrees
     f.rig.run(1);
@@ -37,7 +37,7 @@ TEST(PlayerBallModes, TheMagnetTurnsFallingBallsBelowTheTopTowardThePaddle) {
     EXPECT_DOUBLE_EQ(lower.direction(), 275);
     EXPECT_TRUE(lower.spriteIs("spr_ball_magnet"));
     EXPECT_DOUBLE_EQ(lower.frameSpeed, 0);
-    p.timers[3] = 179; // running out: the magnet sprite animates
+    p.timers[Paddle::MagnetEnd] = 179; // running out: the magnet sprite animates
     f.rig.run(1);
     EXPECT_DOUBLE_EQ(lower.frameSpeed, 1);
 }
@@ -46,7 +46,7 @@ TEST(PlayerBallModes, TheMagnetTurnsRisingBallsTheLongWayAcrossZero) {
     PlayerRig f;
     Paddle& p = f.paddle(48, 148);
     p.powerupMagnet = true;
-    p.timers[3] = 900;
+    p.timers[Paddle::MagnetEnd] = 900;
     Ball& b = aimedBall(f, 20, 80, 10);
     f.w.create<ModesTarget>(20 + lengthdirX(40, 350), 80 + lengthdirY(40, 350), 0);
     f.rig.run(1);
@@ -115,7 +115,7 @@ TEST(PlayerBallModes, ABoomerangComesBackFromTheTopWallOnly) {
     PlayerRig f;
     Paddle& p = f.paddle(20, 148);
     p.powerupBoomerang = true;
-    p.timers[4] = 900;
+    p.timers[Paddle::BoomerangEnd] = 900;
     f.wall(-8, -8, 112, 8);
     f.wall(96, 0, 8, 160);
     Ball& up = f.ball(60, 2.5, 0, -1.25);
@@ -135,7 +135,7 @@ TEST(PlayerBallModes, AFireBallShedsTwoParticlesEveryStepAndGlowsUnderneath) {
     PlayerRig f;
     Paddle& p = f.paddle(48, 148);
     p.powerupFireball = true;
-    p.timers[2] = 900;
+    p.timers[Paddle::FireballEnd] = 900;
     Ball& b = f.ball(30, 80, 0, -1.25);
     f.rig.run(1);
     EXPECT_EQ(f.w.count<Debris>(), 2);
@@ -163,7 +163,7 @@ TEST(PlayerBallModes, BiggerDrawsTheJumboSpriteButTheAfterImageStaysSmall) {
     PlayerRig f;
     Paddle& p = f.paddle(48, 148);
     p.powerupBigger = true;
-    p.timers[8] = 900;
+    p.timers[Paddle::BiggerEnd] = 900;
     f.ball(30, 80, 0, -1.25);
     f.rig.run(3);
     std::vector<std::string> names;
@@ -194,7 +194,7 @@ TEST_P(PlayerBallModesJumbo, BiggerSwapsEachLookForItsJumboSprite) {
     Paddle& p = f.paddle(48, 148);
     p.powerupBigger = true;
     p.powerupMagnet = GetParam().magnet;
-    p.timers[8] = p.timers[3] = 900;
+    p.timers[Paddle::BiggerEnd] = p.timers[Paddle::MagnetEnd] = 900;
     f.ball(80, 10, 0, -1.25); // a plain ball elsewhere keeps a ghost a ghost
     Ball& b = f.ball(20, 80, 0, -1.25);
     b.setSprite(GetParam().worn);
@@ -224,7 +224,7 @@ TEST(PlayerBallModes, AMagnetBallPuffsACloudBehindItOnItsTenStepBeat) {
     f.rig.run(30); // the first puff comes due without the magnet: nothing
     EXPECT_EQ(f.w.count<Cloud>(), 0);
     p.powerupMagnet = true;
-    p.timers[3] = 900;
+    p.timers[Paddle::MagnetEnd] = 900;
     f.rig.run(9);
     EXPECT_EQ(f.w.count<Cloud>(), 0);
     f.rig.run(1);

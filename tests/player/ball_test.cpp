@@ -161,7 +161,7 @@ TEST(PlayerBall, TwoBallsLeavingTogetherMakeTheSecondTheLast) {
     f.rig.run(1);
     EXPECT_EQ(f.w.find(firstId), nullptr);
     EXPECT_FALSE(second.removed());
-    EXPECT_GT(second.timers[1], 0);
+    EXPECT_GT(second.timers[Ball::Lost], 0);
     EXPECT_EQ(f.played("snd_game_over"), 1);
     f.rig.run(70);
     EXPECT_EQ(f.played("snd_game_over"), 1);
@@ -173,7 +173,7 @@ TEST(PlayerBall, TheLastBallWaitsForTheGameOverScreenOnlyWhileItIsAlone) {
     PlayerRig f;
     Ball& lost = f.ball(30, 161, 0, 1.25);
     f.rig.run(1);
-    ASSERT_GT(lost.timers[1], 0);
+    ASSERT_GT(lost.timers[Ball::Lost], 0);
     f.w.create<Ball>(48, 80, 0); // a ball back in play before the screen opens
     const EntityId lostId = lost.id();
     f.rig.run(60);

@@ -67,7 +67,7 @@ TEST(PowerupsPaddleHits, TwoShotsInOneStepHurtOnceAndTheSecondFliesOn) {
     EXPECT_NE(f.rig.world.find(b), nullptr);
     EXPECT_DOUBLE_EQ(f.p->xScale, 1.75);
     EXPECT_FALSE(f.p->canTakeDamage);
-    EXPECT_DOUBLE_EQ(f.p->timers[0], 30);
+    EXPECT_DOUBLE_EQ(f.p->timers[Paddle::DamageCooldown], 30);
     EXPECT_EQ(f.played("snd_paddle_hurt"), 1);
 }
 
@@ -121,16 +121,16 @@ TEST(PowerupsPaddleHits, EachKindsEffectSoundsAndChargesWithAndWithoutTheBubble)
         touch(*f.p, *shot);
         EXPECT_TRUE(shot->removed());
         EXPECT_FALSE(f.p->canTakeDamage);
-        EXPECT_DOUBLE_EQ(f.p->timers[0], 30);
+        EXPECT_DOUBLE_EQ(f.p->timers[Paddle::DamageCooldown], 30);
         EXPECT_EQ(started(f, "snd_paddle_hurt"), c.hurtSounds);
         EXPECT_DOUBLE_EQ(f.p->xScale, c.xScale);
         EXPECT_EQ(f.p->slowed, c.slowed);
         EXPECT_EQ(f.p->dazed, c.dazed);
         if (c.slowed) {
-            EXPECT_DOUBLE_EQ(f.p->timers[1], 300);
+            EXPECT_DOUBLE_EQ(f.p->timers[Paddle::SlowEnd], 300);
         }
         if (c.dazed) {
-            EXPECT_DOUBLE_EQ(f.p->timers[5], 300);
+            EXPECT_DOUBLE_EQ(f.p->timers[Paddle::DazeEnd], 300);
         }
         const bool shielded = c.bubble > 0;
         EXPECT_EQ(f.p->powerupBubble, shielded ? c.bubble - 1 : 0);
@@ -159,17 +159,17 @@ TEST(PowerupsPaddleHits, GlueChargesStopAtZeroAndRepeatedSlowsAndDazesStartAgain
     HitRig f;
     f.p->powerupGlue = 0;
     f.p->slowed = true;
-    f.p->timers[1] = 40;
+    f.p->timers[Paddle::SlowEnd] = 40;
     f.p->slowMaxTime = 300;
     touch(*f.p, shotAt<Iceball>(f, 48, 148));
     EXPECT_EQ(f.p->powerupGlue, 0);
-    EXPECT_DOUBLE_EQ(f.p->timers[1], 300);
+    EXPECT_DOUBLE_EQ(f.p->timers[Paddle::SlowEnd], 300);
     f.p->canTakeDamage = true;
     f.p->dazed = true;
-    f.p->timers[5] = 12;
+    f.p->timers[Paddle::DazeEnd] = 12;
     touch(*f.p, shotAt<Swirlie>(f, 48, 148));
     EXPECT_TRUE(f.p->dazed);
-    EXPECT_DOUBLE_EQ(f.p->timers[5], 300);
+    EXPECT_DOUBLE_EQ(f.p->timers[Paddle::DazeEnd], 300);
 }
 
 TEST(PowerupsPaddleHits, ReflectSendsALaserBackAlongThePaddleAngleRuleWhateverTheCooldownOrBubble) {

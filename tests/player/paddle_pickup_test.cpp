@@ -25,7 +25,7 @@ struct PickupRig : PlayerRig {
     }
     // A Ball waiting for a launch that never comes within a test, so it stays in the room.
     Ball& parked(double x, double y) {
-        return w.create<Ball>(x, y, 0, [](Ball& b) { b.timers[0] = 1e6; });
+        return w.create<Ball>(x, y, 0, [](Ball& b) { b.timers[Ball::Launch] = 1e6; });
     }
     int started(const std::string& asset) const {
         int n = 0;
@@ -42,9 +42,12 @@ TEST(PowerupsPickup, TimedEntriesArmTheirTimerAfreshOnEveryCatchAndEndWithIt) {
         double steps;
         bool Paddle::*flag;
     };
-    const Case cases[] = {{3, 2, 900, &Paddle::powerupFireball},   {4, 3, 900, &Paddle::powerupMagnet},
-                          {8, 4, 1500, &Paddle::powerupBoomerang}, {9, 7, 2100, &Paddle::powerupAssist},
-                          {10, 8, 1500, &Paddle::powerupBigger},   {11, 9, 2100, &Paddle::powerupParry}};
+    const Case cases[] = {{3, Paddle::FireballEnd, 900, &Paddle::powerupFireball},
+                          {4, Paddle::MagnetEnd, 900, &Paddle::powerupMagnet},
+                          {8, Paddle::BoomerangEnd, 1500, &Paddle::powerupBoomerang},
+                          {9, Paddle::AssistEnd, 2100, &Paddle::powerupAssist},
+                          {10, Paddle::BiggerEnd, 1500, &Paddle::powerupBigger},
+                          {11, Paddle::ReflectEnd, 2100, &Paddle::powerupParry}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         PickupRig f;
@@ -103,7 +106,7 @@ TEST(PowerupsPickup, GhostballsSpawnTwoGhostsPerPlainBall) {
         EXPECT_DOUBLE_EQ(b.y, 60);
         EXPECT_DOUBLE_EQ(b.alpha, 0.66);
         EXPECT_TRUE(b.spriteIs("spr_ball_ghost"));
-        EXPECT_DOUBLE_EQ(b.timers[0], 1);
+        EXPECT_DOUBLE_EQ(b.timers[Ball::Launch], 1);
         EXPECT_GE(b.hspeed(), -1);
         EXPECT_LT(b.hspeed(), 1);
     });
@@ -143,12 +146,12 @@ TEST(PowerupsPickup, SlowmoStartsAgainFromFullLengthWhenCaughtDuringSlowMotion) 
     f.rig.audio.clearStarted();
     f.catchEntry(5);
     EXPECT_TRUE(f.g().slowmo);
-    EXPECT_DOUBLE_EQ(m.timers[3], 1500);
+    EXPECT_DOUBLE_EQ(m.timers[Manager::SlowmoEnd], 1500);
     f.rig.run(100);
-    EXPECT_DOUBLE_EQ(m.timers[3], 1400); // the Manager's own timer is not stretched
+    EXPECT_DOUBLE_EQ(m.timers[Manager::SlowmoEnd], 1400); // the Manager's own timer is not stretched
     f.rig.audio.clearStarted();
     f.catchEntry(5);
-    EXPECT_DOUBLE_EQ(m.timers[3], 1500);
+    EXPECT_DOUBLE_EQ(m.timers[Manager::SlowmoEnd], 1500);
     EXPECT_EQ(f.started("snd_slow_down"), 1);
     f.rig.run(1500);
     EXPECT_FALSE(f.g().slowmo);
@@ -164,17 +167,17 @@ TEST(PowerupsPickup, EndingMagnetBoomerangAndBiggerUndressTheBalls) {
     plain.setSprite("spr_ball_magnet");
     plain.frame = 2;
     plain.frameSpeed = 1;
-    f.p->onTimer(3);
+    f.p->onTimer(Paddle::MagnetEnd);
     EXPECT_TRUE(plain.spriteIs("spr_ball"));
     EXPECT_DOUBLE_EQ(plain.frame, 0);
     EXPECT_DOUBLE_EQ(plain.frameSpeed, 0);
     EXPECT_TRUE(back.spriteIs("spr_ball_boomerang_return")); // not the magnet's business
     back.frame = 1;
-    f.p->onTimer(4);
+    f.p->onTimer(Paddle::BoomerangEnd);
     EXPECT_TRUE(back.spriteIs("spr_ball"));
     EXPECT_DOUBLE_EQ(back.frame, 1); // a boomerang's frame is kept
     EXPECT_DOUBLE_EQ(back.frameSpeed, 0);
-    f.p->onTimer(8);
+    f.p->onTimer(Paddle::BiggerEnd);
     for (Ball* b : {&plain, &back}) {
         EXPECT_DOUBLE_EQ(b->xScale, 1);
         EXPECT_DOUBLE_EQ(b->yScale, 1);

@@ -17,7 +17,7 @@ TEST(PlayerPaddle, StartsWithItsInitialValues) {
     EXPECT_DOUBLE_EQ(p.slowMaxTime, -1);
     EXPECT_FALSE(p.parryActive);
     EXPECT_TRUE(p.spriteIs("spr_paddle_slice"));
-    EXPECT_DOUBLE_EQ(p.timers[6], 5);
+    EXPECT_DOUBLE_EQ(p.timers[Paddle::Blink], 5);
     f.rig.run(1);
     EXPECT_FALSE(p.parryActive); // follows powerupParry from the first step on
 }
@@ -44,7 +44,7 @@ TEST(PlayerPaddle, ASlowStartsNearATenthOfAPixelAndEndsNearOnePixel) {
     f.rig.pointer(96, 100);
     p.slowed = true;
     p.slowMaxTime = 300;
-    p.timers[1] = 300;
+    p.timers[Paddle::SlowEnd] = 300;
     double before = p.x;
     f.rig.run(1);
     EXPECT_NEAR(p.x - before, 0.1, 0.01);
@@ -55,7 +55,7 @@ TEST(PlayerPaddle, ASlowStartsNearATenthOfAPixelAndEndsNearOnePixel) {
     EXPECT_GT(p.x - before, 0.99);
     EXPECT_LT(p.x - before, 1.0);
     before = p.x;
-    f.rig.run(1); // timer 1 fires: full speed again
+    f.rig.run(1); // the slow runs out: full speed again
     EXPECT_FALSE(p.slowed);
     EXPECT_DOUBLE_EQ(p.x - before, 6);
 }
@@ -64,7 +64,7 @@ TEST(PlayerPaddle, ADazeMirrorsThePointer) {
     PlayerRig f;
     Paddle& p = f.paddle(48);
     p.dazed = true;
-    p.timers[5] = 300;
+    p.timers[Paddle::DazeEnd] = 300;
     f.rig.pointer(24, 100);
     f.rig.run(1);
     EXPECT_DOUBLE_EQ(p.x, 54); // heading right, away from the pointer
@@ -97,7 +97,7 @@ TEST(PlayerPaddle, SlowMotionRunsItsTimersAtHalfRate) {
     Paddle& p = f.paddle();
     f.g().slowmo = true;
     p.canTakeDamage = false;
-    p.timers[0] = 30;
+    p.timers[Paddle::DamageCooldown] = 30;
     int steps = 0;
     while (!p.canTakeDamage && steps < 200) {
         f.rig.run(1);
@@ -105,8 +105,8 @@ TEST(PlayerPaddle, SlowMotionRunsItsTimersAtHalfRate) {
     }
     EXPECT_GE(steps, 58);
     EXPECT_LE(steps, 61);
-    EXPECT_DOUBLE_EQ(p.timers[10], -1); // idle timers are left alone
-    EXPECT_DOUBLE_EQ(p.timers[0], -1);
+    EXPECT_DOUBLE_EQ(p.timers[Paddle::AssistEnd], -1); // idle timers are left alone
+    EXPECT_DOUBLE_EQ(p.timers[Paddle::DamageCooldown], -1);
 }
 
 TEST(PlayerPaddle, TheBlinkClockFlipsAfterFiveStepsThenEveryThree) {
@@ -125,11 +125,11 @@ TEST(PlayerPaddle, ReflectLooksSteadyThenFlashesWhenRunningOut) {
     PlayerRig f;
     Paddle& p = f.paddle();
     p.powerupParry = true;
-    p.timers[9] = 400;
+    p.timers[Paddle::ReflectEnd] = 400;
     f.rig.run(1);
     EXPECT_TRUE(p.spriteIs("spr_paddle_slice_parry"));
     EXPECT_TRUE(p.parryActive);
-    p.timers[9] = 100;
+    p.timers[Paddle::ReflectEnd] = 100;
     std::vector<std::string> looks;
     for (int i = 0; i < 4; ++i) {
         f.rig.run(1);
@@ -159,13 +159,13 @@ TEST(PlayerPaddle, DrawsItsOverlaysInOrder) {
     Paddle& p = f.paddle();
     f.rig.pointer(48, 100);
     p.powerupParry = true;
-    p.timers[9] = 1000;
+    p.timers[Paddle::ReflectEnd] = 1000;
     p.powerupGlue = 2;
     p.slowed = true;
     p.slowMaxTime = 300;
-    p.timers[1] = 301; // 300 when drawn: the slow has just begun
+    p.timers[Paddle::SlowEnd] = 301; // 300 when drawn: the slow has just begun
     p.dazed = true;
-    p.timers[5] = 300;
+    p.timers[Paddle::DazeEnd] = 300;
     p.powerupBubble = 1;
     p.bubbleAbsorbedDmgThisFrame = true;
     f.rig.run(1);
@@ -192,9 +192,9 @@ TEST(PlayerPaddle, TheDazeBlinksOffInItsLastStepsAndTheBubbleShowsItsHitOnce) {
     PlayerRig f;
     Paddle& p = f.paddle();
     p.dazed = true;
-    p.timers[5] = 100;
+    p.timers[Paddle::DazeEnd] = 100;
     p.toggleBlink = true;
-    p.timers[6] = 50; // keep the blink where it is
+    p.timers[Paddle::Blink] = 50; // keep the blink where it is
     p.powerupBubble = 1;
     p.bubbleAbsorbedDmgThisFrame = true;
     f.rig.run(1);
@@ -216,7 +216,7 @@ TEST(PlayerPaddle, BiggerGrowsEveryBallAndItsEndShrinksThemBack) {
     Paddle& p = f.paddle();
     Ball& b = f.ball(48, 60, 0, -1.25);
     p.powerupBigger = true;
-    p.timers[8] = 3;
+    p.timers[Paddle::BiggerEnd] = 3;
     f.rig.run(1);
     EXPECT_DOUBLE_EQ(b.xScale, 3);
     EXPECT_DOUBLE_EQ(b.yScale, 3);
@@ -231,9 +231,9 @@ TEST(PlayerPaddle, MagnetAndBoomerangEndsGiveBallsThePlainLookBack) {
     Ball& magnet = f.ball(20, 60, 0, -1.25);
     Ball& boomerang = f.ball(70, 60, 0, -1.25);
     p.powerupMagnet = true;
-    p.timers[3] = 2;
+    p.timers[Paddle::MagnetEnd] = 2;
     p.powerupBoomerang = true;
-    p.timers[4] = 2;
+    p.timers[Paddle::BoomerangEnd] = 2;
     f.rig.run(1); // the magnet step dresses both balls
     boomerang.setSprite("spr_ball_boomerang_return");
     f.rig.run(1);

@@ -23,7 +23,7 @@ struct PlayerRig {
     // A Ball already launched, moving with the given velocity.
     Ball& ball(double x, double y, double h, double v) {
         return w.create<Ball>(x, y, 0, [&](Ball& b) {
-            b.timers[0] = -1;
+            b.timers[Ball::Launch] = -1;
             b.setVelocity(h, v);
         });
     }

@@ -20,7 +20,7 @@ struct AssistRig : PlayerRig {
     }
     // A ball waiting for its launch: at rest, so it counts as falling.
     Ball& parked(double x, double y) {
-        return w.create<Ball>(x, y, 0, [](Ball& b) { b.timers[0] = 1e6; });
+        return w.create<Ball>(x, y, 0, [](Ball& b) { b.timers[Ball::Launch] = 1e6; });
     }
     std::vector<Waypoint*> nodes() {
         std::vector<Waypoint*> out;

@@ -172,7 +172,7 @@ TEST(GameOverScreen, PlayAgainBeforeTheRevealEndsRestartsNextStep) {
     rig.clickButton(ButtonId::PlayAgain);
     EXPECT_EQ(rig.soundsNamed("snd_select"), 1);
     EXPECT_EQ(rig.world.count<GameOver>(), 1);
-    EXPECT_EQ(rig.world.first<GameOver>()->timers[0], 1);
+    EXPECT_EQ(rig.world.first<GameOver>()->timers[GameOver::RestartRun], 1);
     rig.run(1);
     EXPECT_EQ(rig.world.roomName(), "game");
     EXPECT_EQ(rig.world.count<GameOver>(), 0);

@@ -83,7 +83,7 @@ TEST(TitleScreen, SfxVolumeSteps) {
         EXPECT_EQ(rig.g().sfxVolume, volume);
         ASSERT_NE(rig.sound("snd_select"), nullptr);
         EXPECT_EQ(rig.sound("snd_select")->gain, volume); // the select sound is heard at the new volume
-        EXPECT_EQ(rig.button(ButtonId::SfxVolume)->timers[1], 1);
+        EXPECT_EQ(rig.button(ButtonId::SfxVolume)->timers[UiButton::DelayedSave], 1);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(TitleScreen, HiddenWindowButtonStillTakesPresses) {
     EXPECT_EQ(window->buttonText, "Full");
     EXPECT_EQ(rig.g().fullscreen, 1);
     EXPECT_TRUE(rig.window.fullscreen);
-    EXPECT_EQ(window->timers[1], 5);
+    EXPECT_EQ(window->timers[UiButton::DelayedSave], 5);
     EXPECT_EQ(rig.soundsNamed("snd_select"), 1);
     rig.clickButton(ButtonId::WindowMode);
     EXPECT_EQ(window->buttonText, "Window");
@@ -195,7 +195,7 @@ TEST(TitleScreen, PixelScaleLabels) {
         rig.refresh();
         EXPECT_EQ(rig.button(ButtonId::PixelScale)->buttonText, label);
         EXPECT_EQ(rig.soundsNamed("snd_select"), 1);
-        EXPECT_EQ(rig.button(ButtonId::PixelScale)->timers[1], 1);
+        EXPECT_EQ(rig.button(ButtonId::PixelScale)->timers[UiButton::DelayedSave], 1);
     }
 }
 
@@ -207,8 +207,9 @@ TEST(TitleScreen, PixelScaleCyclesAndRefreshesTheDisplay) {
         rig.clickButton(ButtonId::PixelScale);
         EXPECT_EQ(rig.g().pixels, expected);
         EXPECT_EQ(rig.button(ButtonId::PixelScale)->buttonText, std::to_string(expected) + "x Pixels");
-        EXPECT_EQ(rig.button(ButtonId::PixelScale)->timers[1], 1); // the options save, as any option
-        rig.run(1);                                                // Init's display refresh
+        EXPECT_EQ(rig.button(ButtonId::PixelScale)->timers[UiButton::DelayedSave],
+                  1); // the options save, as any option
+        rig.run(1);   // Init's display refresh
         EXPECT_EQ(rig.world.surfaceWidth(), 96 * expected);
         EXPECT_EQ(rig.world.surfaceHeight(), 160 * expected);
     }

@@ -62,7 +62,8 @@ TEST(StartupInit, FirstStartMovesOnAfterFiveStepsAndSavesTwelveKeys) {
     EXPECT_EQ(ini.real("Settings", "musicVolume"), 0.8);
     EXPECT_EQ(ini.real("Settings", "forceTutorial"), 1);
     // The window is six times the surface it started with, centred, and centred again about 20
-    // steps on (timer 2 is armed from timer 0's handler, and timers run in number order).
+    // steps on (the centring timer is armed from the start-up timer's handler, and timers run in
+    // slot order).
     EXPECT_EQ(s.window.width(), 6 * 96);
     EXPECT_EQ(s.window.height(), 6 * 160);
     EXPECT_EQ(s.world.surfaceWidth(), 96);
@@ -95,7 +96,7 @@ TEST(StartupInit, PixelCycleGrowsTheWindowBySixTimesTheOldSurface) {
     };
     for (Step st : {Step{2, 6}, Step{3, 12}, Step{1, 18}}) {
         s.g().pixels = st.pixels;
-        s.init().timers[1] = 1; // the pixel-scale button's display refresh
+        s.init().timers[Init::DisplayRefresh] = 1; // the pixel-scale button's display refresh
         s.run(1);
         EXPECT_EQ(s.window.width(), st.windowTimes * w) << st.pixels;
         EXPECT_EQ(s.window.height(), st.windowTimes * h) << st.pixels;
@@ -117,7 +118,7 @@ TEST(StartupInit, FullscreenLeavesTheWindowSizeAlone) {
     EXPECT_EQ(rig.world.surfaceWidth(), 2 * 96);
     // The window-mode button switches back and arms the refresh; re-centring follows 30 steps on.
     globals(rig.world).fullscreen = 0;
-    rig.world.first<Init>()->timers[1] = 5;
+    rig.world.first<Init>()->timers[Init::DisplayRefresh] = 5;
     rig.run(5);
     EXPECT_EQ(rig.window.width(), 6 * 2 * 96);
     const int centred = rig.window.centred;
