@@ -178,7 +178,8 @@ InputState Autopilot::inGame(World& world) {
     const Box pb = paddle->bbox();
     const double hw = halfWidth(pb);
     double speed = kPaddleSpeed;
-    if (paddle->slowed) speed = std::max(0.1, map_value(paddle->timers[1], 0, paddle->slowMaxTime, 1, 0.1));
+    if (paddle->slowed)
+        speed = std::max(0.1, map_value(paddle->timers[Paddle::SlowEnd], 0, paddle->slowMaxTime, 1, 0.1));
 
     // The ball to play: the soonest to arrive, unless meeting it would lose a plain one.
     std::vector<Target> balls;
