@@ -1,5 +1,6 @@
 // Seeded random input through the whole game, menus to late levels, on one data folder that
 // lives across runs: nothing may throw, and the saved files must still parse afterwards.
+#include "autopilot/autoplay.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/ini.h"
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -137,6 +139,45 @@ TEST(GameSoak, RandomInputThroughMenusAndLateLevelsKeepsTheSavesReadable) {
             EXPECT_EQ(savedFilesProblem(dir.path), "") << "seed " << seed;
         }
     }
+}
+
+// The autopilot through late levels with every powerup on, a weaker one through game overs
+// and Play Again: nothing may throw, the runs get somewhere, the saves still read back.
+TEST(GameSoak, TheAutopilotThroughLateLevelsAndGameOversKeepsTheSavesReadable) {
+    TempDir dir;
+    struct Case {
+        std::uint64_t seed;
+        double skill;
+        int startLevel, steps;
+    } cases[] = {{3, 1, 24, 6000}, {11, 1, 19, 6000}, {2, 0, -1, 20000}};
+    int caught = 0, runsEnded = 0;
+    for (const Case& c : cases) {
+        autopilot::SessionSetup setup;
+        setup.seed = c.seed;
+        setup.skill = c.skill;
+        setup.startLevel = c.startLevel;
+        setup.powerups = autopilot::parsePowerupSet("all");
+        HeadlessRig rig(c.seed, dir.path);
+        autopilot::Session session(setup);
+        startGame(rig.world);
+        ASSERT_NO_THROW(for (int i = 0; i < c.steps && session.log().runsEnded() < 2; ++i) {
+            session.beforeStep(rig);
+            rig.run(1);
+            session.afterStep(rig);
+            rig.allSounds.clear();
+        }) << "seed "
+           << c.seed;
+        const auto& runs = session.log().runs();
+        ASSERT_FALSE(runs.empty()) << "seed " << c.seed;
+        if (c.startLevel >= 0) {
+            EXPECT_GT(runs[0].level, c.startLevel) << "seed " << c.seed;
+        }
+        for (const auto& r : runs) caught += std::accumulate(r.caught.begin(), r.caught.end(), 0);
+        runsEnded += session.log().runsEnded();
+        EXPECT_EQ(savedFilesProblem(dir.path), "") << "seed " << c.seed;
+    }
+    EXPECT_GT(caught, 0);
+    EXPECT_GT(runsEnded, 0); // the weak player lost and played again
 }
 
 } // namespace
