@@ -1,5 +1,6 @@
 // Eyebounce on the desktop: the command line, the SDL2/OpenAL backends, the game and the loop.
 #define SDL_MAIN_HANDLED
+#include "autopilot/demo_input.h"
 #include "frontend/backends.h"
 #include "frontend/command_line.h"
 #include "frontend/frame_loop.h"
@@ -37,7 +38,15 @@ int run(const DesktopOptions& options, bool pads) {
     } catch (const AssetError& e) {
         return fatal(std::string("the game's files cannot be read: ") + e.what());
     }
-    World world(*desktop->assets, desktop->forWorld(), std::random_device{}());
+    const std::uint64_t seed = std::random_device{}();
+    Backends backends = desktop->forWorld();
+    std::unique_ptr<autopilot::DemoInput> demo;
+    if (options.autopilot) {
+        demo = std::make_unique<autopilot::DemoInput>(desktop->input, autopilot::autopilotSeed(seed));
+        backends.input = demo.get();
+    }
+    World world(*desktop->assets, backends, seed);
+    if (demo) demo->attach(world);
     const bool verbose = options.verbose || verboseFromEnvironment();
     world.setLogToStderr(verbose);
     if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);

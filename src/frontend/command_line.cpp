@@ -46,6 +46,8 @@ const std::vector<OptionRow> kTable = {
      }},
     {"--verbose", "", "write the debug log to standard error (so does EYEBOUNCE_VERBOSE=1)",
      [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::verbose, o); }},
+    {"--autopilot", "", "a demo: the game plays itself until the mouse moves or a button is pressed",
+     [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::autopilot, o); }},
 };
 
 const OptionRow* findRow(std::string_view name) {

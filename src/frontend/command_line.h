@@ -13,6 +13,7 @@ struct DesktopOptions {
     int scale = 0;                  // the window's whole multiple of the room; 0: the largest that fits
     std::string dataDir;            // empty: the player's data folder
     bool verbose = false;           // the debug log on standard error
+    bool autopilot = false;         // a demo: the built-in player plays until the mouse moves
 };
 
 struct OptionRow {

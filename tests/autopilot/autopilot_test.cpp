@@ -1,6 +1,7 @@
 // The autopilot's judgement (where a ball lands, where to put the paddle to send it off at a
 // slope) and the game it plays: long rallies at full skill, late levels and their shots.
 #include "autopilot/autoplay.h"
+#include "autopilot/demo_input.h"
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
 #include "game/game.h"
@@ -154,6 +155,41 @@ TEST(AutopilotPlay, AFirstRunPastLevel25ShowsTheSummedBonus) {
     EXPECT_TRUE(over->giveSpecialBonus);
     EXPECT_DOUBLE_EQ(over->specialBonusAmt, 10 + 15 + 20 + 20 + 20);
     EXPECT_DOUBLE_EQ(globals(p.rig.world).currency, 25 + 85);
+}
+
+// The window's demo: the autopilot plays in front of the player's input until the player
+// moves the pointer or presses, and then never again.
+TEST(AutopilotDemo, AMouseMoveOrAPressHandsTheGameBackForGood) {
+    for (const char* takeover : {"move", "press"}) {
+        SCOPED_TRACE(takeover);
+        HeadlessRig rig;
+        rig.input.pointer(5, 5); // where the mouse rests
+        autopilot::DemoInput demo(rig.input, 7);
+        demo.attach(rig.world);
+        startGame(rig.world);
+        // In the title room it goes for the Play button, wherever the mouse rests.
+        bool pointedElsewhere = false;
+        for (int i = 0; i < 200; ++i) {
+            const InputState s = demo.poll();
+            pointedElsewhere = pointedElsewhere || s.pointerX != 5 || s.pointerY != 5;
+            rig.run(1);
+        }
+        EXPECT_TRUE(pointedElsewhere);
+        EXPECT_FALSE(demo.handedBack());
+        if (std::string(takeover) == "move") rig.input.pointer(6, 5);
+        else
+            rig.input.press();
+        const InputState first = demo.poll();
+        EXPECT_TRUE(demo.handedBack());
+        EXPECT_EQ(first.pointerX, rig.input.state.pointerX);
+        rig.input.release();
+        for (int i = 0; i < 50; ++i) {
+            const InputState s = demo.poll();
+            EXPECT_EQ(s.pointerX, rig.input.state.pointerX);
+            EXPECT_EQ(s.pointerY, 5);
+            EXPECT_FALSE(s.buttonHeld);
+        }
+    }
 }
 
 } // namespace
