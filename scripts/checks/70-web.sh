@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# The browser build; its renderer drawn and read back in a page; and the game's page end to end
-# in headless Chromium: the title screen, Play, the tutorial's pages into play, touch, and the
-# settings still there after a reload.
+# The browser build; its renderer drawn and read back in a page; the game's page end to end in
+# headless Chromium (the title screen, Play, the tutorial's pages into play, touch, the settings
+# still there after a reload); and the runner built to WebAssembly tracing as the native one.
 set -euo pipefail
 bash scripts/web.sh --build-only
 timeout 120 python3 tests/web/renderer_test.py build-web/tests
 timeout 300 python3 tests/web/end_to_end.py build-web/site
+if [[ ! -x build/eyebounce-sim ]]; then
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "${JOBS:-$(nproc)}" --target eyebounce-sim
+fi
+timeout 300 python3 tests/web/same_trace.py build/eyebounce-sim build-web/tests/eyebounce-sim.js
