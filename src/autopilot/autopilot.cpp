@@ -147,11 +147,14 @@ InputState Autopilot::inMenus(World& world) {
 }
 
 double Autopilot::aimError(const Entity& ball, double predictedX) {
-    // A misjudgement is made once per flight and kept while the prediction holds.
+    // A misjudgement is made afresh for every fall and kept while the prediction holds, so a
+    // ball that keeps coming down the same way is not misjudged the same way for ever.
     Misjudgement& m = misjudged_[ball.id()];
-    if (errorRange_ > 0 && (m.error == 0 || std::abs(m.predictedX - predictedX) > 4))
+    const bool falling = ball.vspeed() > 0;
+    if (errorRange_ > 0 && ((falling && !m.falling) || std::abs(m.predictedX - predictedX) > 4))
         m.error = random_.real(-errorRange_, errorRange_);
     m.predictedX = predictedX;
+    m.falling = falling;
     return m.error;
 }
 
@@ -215,7 +218,7 @@ InputState Autopilot::inGame(World& world) {
         const double rx = halfWidth(b.bbox());
         const double lineY = pb.top - (b.bbox().bottom - b.bbox().top) / 2;
         // Where it thinks the ball will land: a weaker player misjudges it by more.
-        const double landing = t.x + aimError(b, t.x);
+        const double landing = std::clamp(t.x + aimError(b, t.x), rx, roomW - rx);
         // Aim the return at an eye, straight or off one side wall, whichever is the gentler.
         double best = kNever, bestX = landing;
         world.forEach<Eye>([&](Eye& eye) {

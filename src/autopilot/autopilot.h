@@ -66,6 +66,7 @@ class Autopilot {
     std::deque<double> plans_; // paddle targets, oldest first: what it reacts to now
     struct Misjudgement {
         double predictedX = 0, error = 0;
+        bool falling = false;
     };
     std::unordered_map<std::uint64_t, Misjudgement> misjudged_;
 };
