@@ -6,8 +6,10 @@
 #include "enemies/projectiles.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/runner.h"
 #include "player/ball.h"
 #include "player/paddle.h"
+#include "powerups/powerup.h"
 #include "screens/game_over.h"
 #include "startup/globals.h"
 
@@ -155,6 +157,72 @@ TEST(AutopilotPlay, AFirstRunPastLevel25ShowsTheSummedBonus) {
     EXPECT_TRUE(over->giveSpecialBonus);
     EXPECT_DOUBLE_EQ(over->specialBonusAmt, 10 + 15 + 20 + 20 + 20);
     EXPECT_DOUBLE_EQ(globals(p.rig.world).currency, 25 + 85);
+}
+
+// What the autopilot gives the game is a mouse's input and nothing else: played back as such
+// on the same seed, it makes the same run, entity for entity.
+TEST(AutopilotPlay, ItsRunIsTheRunItsInputMakes) {
+    HeadlessRig played(9), replayed(9);
+    startGame(played.world);
+    startGame(replayed.world);
+    Autopilot pilot(autopilotSeed(9));
+    for (int i = 0; i < 3000; ++i) {
+        const InputState s = pilot.decide(played.world);
+        for (ScriptedInput* in : {&played.input, &replayed.input}) {
+            in->pointer(s.pointerX, s.pointerY);
+            if (s.pressed) in->press();
+            else if (!s.buttonHeld)
+                in->release();
+        }
+        played.run(1);
+        replayed.run(1);
+    }
+    EXPECT_EQ(played.world.roomName(), "game");
+    EXPECT_EQ(traceStep(played, 3000).dump(), traceStep(replayed, 3000).dump());
+}
+
+// The run log, watching from outside: a catch, a hit, and each way a run ends.
+TEST(AutopilotRunLog, CountsCatchesHitsAndHowTheRunEnded) {
+    for (const char* end : {"ball lost", "paddle shrunk"}) {
+        SCOPED_TRACE(end);
+        Played p(played(4, 3));
+        World& w = p.rig.world;
+        ASSERT_TRUE(p.runUntil(2000, [&] { return w.roomName() == "game" && globals(w).score >= 0; }));
+        // While the first ball waits to launch: a powerup falls onto the still paddle, then a laser.
+        Paddle& paddle = *w.first<Paddle>();
+        auto step = [&] {
+            p.rig.input.pointer(paddle.x, 150);
+            p.rig.run(1);
+            p.session.afterStep(p.rig);
+        };
+        Entity* pu = w.createByName("Powerup", paddle.x, paddle.y - 12, 90);
+        ASSERT_NE(pu, nullptr);
+        const int kind = int(pu->frame);
+        for (int i = 0; i < 30 && w.count<Powerup>() > 0; ++i) step();
+        w.create<Laser>(paddle.x, paddle.y - 20, 4, [](Laser& l) { l.setVspeed(1.6); });
+        for (int i = 0; i < 30 && w.count<Laser>() > 0; ++i) step();
+        const bool shrink = std::string(end) == "paddle shrunk";
+        if (shrink) paddle.xScale = 0.25;
+        const double levelAtShrink = globals(w).score; // paid at the next step, when it shrinks away
+        // From here on the paddle keeps away from the ball.
+        for (int i = 0; i < 6000 && w.count<GameOver>() == 0; ++i) {
+            const Ball* b = w.first<Ball>();
+            p.rig.input.pointer(b && b->x < 48 ? 96 : 0, 150);
+            p.rig.run(1);
+            p.session.afterStep(p.rig);
+        }
+        ASSERT_EQ(p.session.log().runsEnded(), 1);
+        const RunRecord& run = p.session.log().runs().at(0);
+        EXPECT_EQ(run.end, end);
+        EXPECT_EQ(run.startLevel, 3);
+        EXPECT_EQ(run.level, int(globals(w).score));
+        EXPECT_EQ(run.dropped[std::size_t(kind)], 1);
+        EXPECT_EQ(run.caught[std::size_t(kind)], 1);
+        EXPECT_EQ(run.hurts[0], 1); // the laser
+        EXPECT_EQ(run.levelSteps.size(), std::size_t(run.level + 1));
+        // A fresh folder: the level, the level it shrank away at, and no zone bonus below 5.
+        EXPECT_DOUBLE_EQ(run.currency, run.level + (shrink ? levelAtShrink : 0));
+    }
 }
 
 // The window's demo: the autopilot plays in front of the player's input until the player

@@ -26,6 +26,7 @@ POWERUPS = ["Plus", "Ghostballs", "Guard", "Fireball", "Magnet", "Slowmo", "Glue
             "Boomerang", "Assist", "Bigger", "Reflect"]
 ENDS = ["ball lost", "paddle shrunk", "unfinished"]
 STEPS_PER_SECOND = 60
+STALL_STEPS = 10 * 60 * STEPS_PER_SECOND  # a level that lasts over ten minutes of play
 
 
 def zone_of(level):
@@ -182,11 +183,15 @@ def report(out, args, by_skill, names, seconds):
         rows.append([s, n, statistics.median(levels), max(levels), pct(sum(l >= 5 for l in levels), n),
                      pct(sum(l >= 15 for l in levels), n), pct(sum(l >= 25 for l in levels), n),
                      pct(sum(r["bosses"] > 0 for r in runs), n),
+                     pct(sum(max(r["levelSteps"], default=0) > STALL_STEPS for r in runs), n),
                      *[pct(sum(r["end"] == e for r in runs), n) for e in ENDS],
                      f"{statistics.mean(r['currency'] for r in runs):.1f}"])
     lines += ["## Headline", "",
               table(["skill", "runs", "median level", "best", "level 5+", "level 15+", "level 25+", "a boss killed",
-                     *ENDS, "currency a run"], rows), ""]
+                     "stalled", *ENDS, "currency a run"], rows), "",
+              "*Stalled*: a run that spent more than ten minutes of play on one level (a ball caught in a loop "
+              "that never reaches an eye). *Unfinished*: still playing at the step limit; such a run has paid "
+              "nothing yet, which lowers the currency column.", ""]
     lines += ["## Level reached", "", f"![level reached]({names['levels']})", ""]
     lines += ["## What ended each run", "", f"![ends]({names['ends']})", ""]
     hurt_rows = []
