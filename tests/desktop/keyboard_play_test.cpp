@@ -166,5 +166,5 @@ TEST_F(KeyboardPlay, FullscreenKeyDoesWhatTheWindowModeButtonDoes) {
     EXPECT_NE(saved().find("fullscreen=0"), std::string::npos) << saved();
     const Init* init = rig.world.first<Init>();
     ASSERT_NE(init, nullptr);
-    EXPECT_EQ(init->timers[1], 5); // the display refresh, as the button arms it
+    EXPECT_EQ(init->timers[Init::DisplayRefresh], 5); // the display refresh, as the button arms it
 }
