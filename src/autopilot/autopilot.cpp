@@ -222,7 +222,7 @@ InputState Autopilot::inGame(World& world) {
         // Aim the return at an eye, straight or off one side wall, whichever is the gentler.
         double best = kNever, bestX = landing;
         world.forEach<Eye>([&](Eye& eye) {
-            if (eye.spriteIs("spr_bumper_6")) return; // the boss's satellites never break
+            if (eye.isSatellite()) return; // the boss's satellites never break
             const double rise = lineY - eye.y;
             if (rise <= 8) return;
             const double images[] = {eye.x, 2 * rx - eye.x, 2 * (roomW - rx) - eye.x};

@@ -85,14 +85,21 @@ void Eye::chooseKind() {
     const int t = tier();
     Random& rng = world().random();
     if (rng.below(100) < percent) {
+        variant = EyeVariant::Shooter;
         weapontype = 1;
         setSprite(tierSprite("spr_eye", t));
     } else {
+        variant = t == 3 ? EyeVariant::LaserBumper : t == 4 ? EyeVariant::SwirlieBumper : EyeVariant::Bumper;
         weapontype = 0;
         setSprite(tierSprite("spr_bumper", t));
-        if (t == 4 && rng.below(100) < 50) setSprite("spr_bumper_3");
+        // Half the tier-4 bumpers burst into Lasers instead, in the tier-3 look.
+        if (t == 4 && rng.below(100) < 50) {
+            variant = EyeVariant::LaserBumper;
+            setSprite("spr_bumper_3");
+        }
     }
     if (t == 5) {
+        variant = EyeVariant::Boss;
         weapontype = 0;
         setSprite("spr_eye_5");
         makeSatellites();
@@ -108,6 +115,7 @@ void Eye::makeSatellites() {
     for (const Spot& s : kSpots) {
         Eye& sat = world().create<Eye>(x + s.dx, y + s.dy, depth);
         sat.timers[ChooseKind] = -1; // a satellite never chooses a kind
+        sat.variant = EyeVariant::Satellite;
         sat.orbitParent = boss;
         sat.orbitAngle = s.orbitAngle;
         sat.parent = parent;
@@ -117,8 +125,7 @@ void Eye::makeSatellites() {
 
 void Eye::deathCheck() {
     const int t = tier();
-    const bool survives =
-        (timesHit < 2 && (t == 3 || t == 4)) || (timesHit < 5 && t == 5) || spriteIs("spr_bumper_6");
+    const bool survives = (timesHit < 2 && (t == 3 || t == 4)) || (timesHit < 5 && t == 5) || isSatellite();
     if (survives) return; // the next strike on a ready eye arms the check again
 
     const nlohmann::json debris = {
@@ -140,7 +147,7 @@ void Eye::releaseDeathProjectiles() {
         playSound(w, "snd_iceball", 0.8, 1.2);
         dropFalling<Iceball>(w, x, y, depth - 1);
     }
-    if (spriteIs("spr_bumper_3")) {
+    if (variant == EyeVariant::LaserBumper) {
         playSound(w, "snd_laser", 0.8, 1.2);
         const double base = w.random().below(90);
         for (int i = 0; i < 6; ++i) {
@@ -151,7 +158,7 @@ void Eye::releaseDeathProjectiles() {
             });
         }
     }
-    if (spriteIs("spr_bumper_4")) {
+    if (variant == EyeVariant::SwirlieBumper) {
         playSound(w, "snd_iceball", 0.8, 1.2);
         dropFalling<Swirlie>(w, x, y, depth - 1);
     }

@@ -9,6 +9,17 @@
 class Ship;
 struct CurveChannel;
 
+// Which eye an Eye is, settled when it chooses its kind (its look follows from it).
+enum class EyeVariant {
+    Unchosen,      // the one step before the kind choice
+    Shooter,       // reloads and fires Lasers at the Paddle
+    Bumper,        // a plain target; on tiers 1 and 2 it drops a Fireball or an Iceball as it dies
+    LaserBumper,   // bursts into six Lasers as it dies
+    SwirlieBumper, // drops a Swirlie as it dies
+    Boss,          // the tier-5 eye that brings three satellites
+    Satellite,     // circles the boss, never breaks, and answers a strike with a shot
+};
+
 class Eye : public Entity {
     EB_KIND(Eye)
   public:
@@ -26,6 +37,7 @@ class Eye : public Entity {
     };
 
     Eye() { frameSpeed = 0; }
+    EyeVariant variant = EyeVariant::Unchosen;
     int weapontype = 0;
     Ref<Ship> parent;
     int mode = -1; // -1 not yet active, 0 ready, 1 struck this step
@@ -45,7 +57,7 @@ class Eye : public Entity {
 
     // The tier of the carrying Ship (its frame); -1 once the Ship is gone.
     int tier() const;
-    bool isSatellite() const { return bool(orbitParent); }
+    bool isSatellite() const { return variant == EyeVariant::Satellite; }
 
     void onCreate() override;
     void onTimer(int n) override;

@@ -28,7 +28,7 @@ void strikeEye(Entity& striker, Entity& target) {
     const bool fire = paddle && paddle->powerupFireball;
 
     // A vulnerable satellite answers a strike with a shot at the Paddle 5 steps later.
-    if (eye->spriteIs("spr_bumper_6") && eye->canTakeDamage && eye->mode == 0) {
+    if (eye->isSatellite() && eye->canTakeDamage && eye->mode == 0) {
         eye->timesHit += 1;
         eye->canTakeDamage = false;
         eye->timers[Eye::DamageCooldown] = 5;

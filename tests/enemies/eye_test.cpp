@@ -49,36 +49,42 @@ struct EyeField : EnemiesRig {
 };
 
 TEST(EnemiesEye, KindChoiceByTierAndShooterOdds) {
+    using V = EyeVariant;
     struct Case {
         int tier;
         double percent;
+        V variant;
         int weapontype;
         const char* sprite;
     };
-    const Case cases[] = {{0, 100, 1, "spr_eye"},    {0, 0, 0, "spr_bumper"},   {1, 100, 1, "spr_eye_1"},
-                          {1, 0, 0, "spr_bumper_1"}, {2, 0, 0, "spr_bumper_2"}, {3, 100, 1, "spr_eye_3"},
-                          {3, 0, 0, "spr_bumper_3"}, {4, 100, 1, "spr_eye_4"},  {5, 100, 0, "spr_eye_5"},
-                          {5, 0, 0, "spr_eye_5"}};
+    const Case cases[] = {{0, 100, V::Shooter, 1, "spr_eye"},        {0, 0, V::Bumper, 0, "spr_bumper"},
+                          {1, 100, V::Shooter, 1, "spr_eye_1"},      {1, 0, V::Bumper, 0, "spr_bumper_1"},
+                          {2, 0, V::Bumper, 0, "spr_bumper_2"},      {3, 100, V::Shooter, 1, "spr_eye_3"},
+                          {3, 0, V::LaserBumper, 0, "spr_bumper_3"}, {4, 100, V::Shooter, 1, "spr_eye_4"},
+                          {5, 100, V::Boss, 0, "spr_eye_5"},         {5, 0, V::Boss, 0, "spr_eye_5"}};
     for (const Case& c : cases) {
         EyeField f;
         Ship& s = f.arrivedShip(0, c.tier, c.percent);
         const Eye* e = f.eye(s);
         ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->variant, c.variant) << c.tier << " " << c.percent;
         EXPECT_EQ(e->weapontype, c.weapontype) << c.tier << " " << c.percent;
         EXPECT_EQ(e->spriteName(), c.sprite) << c.tier << " " << c.percent;
         EXPECT_EQ(e->frame, 1);
     }
-    // Tier-4 bumpers are split between the swirlie look and the laser-burst look.
+    // Tier-4 bumpers are split between the swirlie kind and the laser-burst kind, each in its look.
     EyeField f(7);
     Ship& s = f.arrivedShip(3, 4, 0);
-    int third = 0, fourth = 0;
+    int lasers = 0, swirlies = 0;
     for (int n = 0; n < 8; ++n) {
-        third += f.eye(s, n)->spriteIs("spr_bumper_3");
-        fourth += f.eye(s, n)->spriteIs("spr_bumper_4");
+        const Eye& e = *f.eye(s, n);
+        lasers += e.variant == V::LaserBumper;
+        swirlies += e.variant == V::SwirlieBumper;
+        EXPECT_EQ(e.spriteName(), e.variant == V::LaserBumper ? "spr_bumper_3" : "spr_bumper_4");
     }
-    EXPECT_EQ(third + fourth, 8);
-    EXPECT_GT(third, 0);
-    EXPECT_GT(fourth, 0);
+    EXPECT_EQ(lasers + swirlies, 8);
+    EXPECT_GT(lasers, 0);
+    EXPECT_GT(swirlies, 0);
 }
 
 TEST(EnemiesEye, BossEyeMakesThreeSatellites) {
@@ -91,7 +97,8 @@ TEST(EnemiesEye, BossEyeMakesThreeSatellites) {
     ASSERT_EQ(sats.size(), 3u);
     const double angles[3] = {0, 120, 240};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(sats[std::size_t(i)]->spriteIs("spr_bumper_6"));
+        EXPECT_EQ(sats[std::size_t(i)]->variant, EyeVariant::Satellite);
+        EXPECT_EQ(sats[std::size_t(i)]->spriteName(), "spr_bumper_6");
         EXPECT_EQ(sats[std::size_t(i)]->orbitParent, boss->ref<Eye>());
         EXPECT_EQ(sats[std::size_t(i)]->orbitAngle, angles[i]);
         EXPECT_EQ(sats[std::size_t(i)]->parent, s.ref<Ship>());
@@ -318,7 +325,7 @@ TEST(EnemiesEye, SixLaserBurstFromARandomBase) {
         EyeField f(seed);
         Ship& s = f.arrivedShip(0, 3, 0);
         Eye& e = *f.eye(s);
-        ASSERT_TRUE(e.spriteIs("spr_bumper_3"));
+        ASSERT_EQ(e.variant, EyeVariant::LaserBumper);
         e.timesHit = 2;
         e.timers[Eye::DeathCheck] = 1;
         const EntityId id = e.id();
