@@ -281,8 +281,11 @@ const SoundInfo* Assets::sound(std::string_view name) const {
     return it == sounds_.end() ? nullptr : &it->second;
 }
 const Font* Assets::font(std::string_view name) const {
+    // Every label asks for its font by name every frame, nearly always the one asked last.
+    if (lastFont_ && lastFont_->name == name) return lastFont_;
     auto it = fonts_.find(name);
-    return it == fonts_.end() ? nullptr : it->second.get();
+    if (it == fonts_.end()) return nullptr;
+    return lastFont_ = it->second.get();
 }
 const CurveChannel* Assets::curveChannel(std::string_view name) const {
     if (curves_.empty()) return nullptr;
@@ -297,6 +300,7 @@ const RoomData* Assets::room(std::string_view name) const {
 
 // Re-adding a name replaces the data in place, so pointers entities hold stay valid.
 const Font& Assets::addFont(Font font) {
+    textCache_.reset();
     auto& slot = fonts_[font.name];
     if (slot) *slot = std::move(font);
     else
@@ -305,6 +309,7 @@ const Font& Assets::addFont(Font font) {
 }
 
 const Sprite& Assets::addSprite(Sprite sprite) {
+    textCache_.reset();
     if (sprite.masks.empty()) buildSpriteMasks(sprite);
     auto& slot = sprites_[sprite.name];
     if (slot) *slot = std::move(sprite);

@@ -71,6 +71,8 @@ struct CurveChannel {
     double evaluate(double position) const;
 };
 
+struct TextCache; // the shapes of texts laid out so far (text.cpp)
+
 class Assets {
   public:
     // Reads every manifest and decodes every sheet; throws AssetError naming what is wrong.
@@ -96,7 +98,13 @@ class Assets {
     const std::map<std::string, SoundInfo, std::less<>>& sounds() const { return sounds_; }
     const std::map<std::string, std::unique_ptr<Font>, std::less<>>& fonts() const { return fonts_; }
 
+    // Kept here because what it holds points into these sprites and fonts; emptied whenever
+    // one is added (a tag that named nothing may name a sprite now).
+    TextCache& textCache() const;
+
   private:
+    mutable std::shared_ptr<TextCache> textCache_;
+    mutable const Font* lastFont_ = nullptr; // the font found last (fonts are never removed)
     std::string dir_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
     std::map<std::string, SoundInfo, std::less<>> sounds_;

@@ -94,14 +94,13 @@ void Draw::line(double x1, double y1, double x2, double y2, double width, Color 
 // Glyphs in the starting colour under the blend colour; inline sprites under the blend colour.
 void Draw::text(double x, double y, std::string_view str, const TextStyle& style) {
     if (style.alpha < 0) return;
-    const TextLayout layout = layoutText(world_.assets(), str, style, x, y);
+    const TextLayout& layout = layoutTextCached(world_.assets(), str, style, x, y);
     const Color glyphColor = multiply(style.color, style.blend);
     const double alpha = std::min(style.alpha, 1.0);
     for (const TextPiece& p : layout.pieces) {
         if (p.font) {
-            const Glyph* g = p.font->glyph(p.ch);
-            world_.renderer().drawGlyph(*p.font, g->x, g->y, g->w, g->h, p.x - world_.viewX,
-                                        p.y - world_.viewY, p.scale, glyphColor, alpha);
+            world_.renderer().drawChar(*p.font, p.ch, p.x - world_.viewX, p.y - world_.viewY, p.scale,
+                                       glyphColor, alpha);
         } else if (p.sprite) {
             sprite(p.sprite, 0, p.x + p.sprite->originX * p.scale, p.y + p.sprite->originY * p.scale, p.scale,
                    p.scale, 0, style.blend, alpha);
@@ -111,4 +110,9 @@ void Draw::text(double x, double y, std::string_view str, const TextStyle& style
 
 void Draw::image(ImageId id, double x, double y, double w, double h) {
     world_.renderer().drawImageStretched(id, x - world_.viewX, y - world_.viewY, w, h);
+}
+
+void Renderer::drawChar(const Font& font, char ch, double x, double y, double scale, Color color,
+                        double alpha) {
+    if (const Glyph* g = font.glyph(ch)) drawGlyph(font, g->x, g->y, g->w, g->h, x, y, scale, color, alpha);
 }

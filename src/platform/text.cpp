@@ -4,6 +4,10 @@
 #include "platform/assets.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -70,27 +74,91 @@ std::vector<std::vector<Token>> wrap(std::vector<Token> tokens, double wrapWidth
     return lines;
 }
 
-} // namespace
-
-TextLayout layoutText(const Assets& assets, std::string_view text, const TextStyle& style, double x,
-                      double y) {
-    TextLayout out;
-    const Font* font = assets.font(style.font);
-    if (!font) return out;
+// The tokens and line widths of one text in one font at one wrap width. Laying out a label
+// costs the lookups of its sprite tags and the allocations of its lines; labels are drawn
+// every frame and change seldom, so the shapes are kept (per Assets, whose sprites and fonts
+// they point into) and only the placing is done per call.
+struct ShapedText {
     std::vector<std::vector<Token>> lines;
+    std::vector<double> lineWidths; // unscaled
+    double maxWidth = 0;
+};
+
+struct TextCacheKey {
+    const Font* font;
+    double wrapWidth;
+    std::string_view text;
+    bool operator==(const TextCacheKey&) const = default;
+};
+
+struct TextCacheHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextCacheKey& k) const {
+        std::size_t h = std::hash<std::string_view>{}(k.text);
+        h ^= std::hash<const void*>{}(k.font) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h ^= std::hash<double>{}(k.wrapWidth) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+ShapedText shape(const Assets& assets, const Font& font, std::string_view text, double wrapWidth) {
+    ShapedText out;
     std::size_t start = 0;
     while (true) {
         const auto nl = text.find('\n', start);
         auto part =
-            wrap(tokenize(assets, *font, text.substr(start, nl == std::string_view::npos ? nl : nl - start)),
-                 style.wrapWidth);
-        for (auto& l : part) lines.push_back(std::move(l));
+            wrap(tokenize(assets, font, text.substr(start, nl == std::string_view::npos ? nl : nl - start)),
+                 wrapWidth);
+        for (auto& l : part) out.lines.push_back(std::move(l));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
-    const double s = style.scale, lh = font->lineHeight;
-    for (const auto& l : lines) out.lineWidths.push_back(widthOf(l, 0, l.size()));
-    out.width = *std::max_element(out.lineWidths.begin(), out.lineWidths.end()) * s;
+    for (const auto& l : out.lines) out.lineWidths.push_back(widthOf(l, 0, l.size()));
+    out.maxWidth = *std::max_element(out.lineWidths.begin(), out.lineWidths.end());
+    return out;
+}
+
+} // namespace
+
+struct TextCache {
+    static constexpr std::size_t kLimit = 2048; // texts kept before starting afresh
+    struct Entry {
+        std::string text; // the key's text points here
+        ShapedText shaped;
+        // The last placing of it: a label drawn where it was drawn before is not placed again.
+        bool placedValid = false;
+        double px = 0, py = 0, scale = 0;
+        HAlign halign = HAlign::Left;
+        VAlign valign = VAlign::Top;
+        TextLayout placed;
+    };
+    std::unordered_map<TextCacheKey, std::unique_ptr<Entry>, TextCacheHash, std::equal_to<>> entries;
+
+    Entry& get(const Assets& assets, const Font& font, std::string_view text, double wrapWidth) {
+        if (auto it = entries.find(TextCacheKey{&font, wrapWidth, text}); it != entries.end())
+            return *it->second;
+        if (entries.size() >= kLimit) entries.clear();
+        auto entry = std::make_unique<Entry>();
+        entry->text = std::string(text);
+        entry->shaped = shape(assets, font, text, wrapWidth);
+        const TextCacheKey key{&font, wrapWidth, entry->text};
+        return *entries.emplace(key, std::move(entry)).first->second;
+    }
+};
+
+TextCache& Assets::textCache() const {
+    if (!textCache_) textCache_ = std::make_shared<TextCache>();
+    return *textCache_;
+}
+
+namespace {
+void place(const Font& font, const ShapedText& shaped, const TextStyle& style, double x, double y,
+           TextLayout& out) {
+    out.pieces.clear();
+    const auto& lines = shaped.lines;
+    const double s = style.scale, lh = font.lineHeight;
+    out.lineWidths = shaped.lineWidths;
+    out.width = shaped.maxWidth * s;
     out.height = double(lines.size()) * lh * s;
     double top = y;
     if (style.valign == VAlign::Middle) top = y - out.height / 2;
@@ -109,13 +177,33 @@ TextLayout layoutText(const Assets& assets, std::string_view text, const TextSty
                 const double dy = (lh - t.sprite->height) / 2;
                 out.pieces.push_back(TextPiece{nullptr, 0, t.sprite, pen, lineTop + dy * s, s});
             } else {
-                const Glyph& g = *font->glyph(t.ch);
+                const Glyph& g = *font.glyph(t.ch);
                 if (g.w > 0 && g.h > 0)
                     out.pieces.push_back(
-                        TextPiece{font, t.ch, nullptr, pen + g.xOffset * s, lineTop + g.yOffset * s, s});
+                        TextPiece{&font, t.ch, nullptr, pen + g.xOffset * s, lineTop + g.yOffset * s, s});
             }
             pen += t.advance * s;
         }
     }
-    return out;
+}
+} // namespace
+
+const TextLayout& layoutTextCached(const Assets& assets, std::string_view text, const TextStyle& style,
+                                   double x, double y) {
+    static const TextLayout kNothing;
+    const Font* font = assets.font(style.font);
+    if (!font) return kNothing;
+    TextCache::Entry& e = assets.textCache().get(assets, *font, text, style.wrapWidth);
+    if (!e.placedValid || e.px != x || e.py != y || e.scale != style.scale || e.halign != style.halign ||
+        e.valign != style.valign) {
+        place(*font, e.shaped, style, x, y, e.placed);
+        e.placedValid = true;
+        e.px = x, e.py = y, e.scale = style.scale, e.halign = style.halign, e.valign = style.valign;
+    }
+    return e.placed;
+}
+
+TextLayout layoutText(const Assets& assets, std::string_view text, const TextStyle& style, double x,
+                      double y) {
+    return layoutTextCached(assets, text, style, x, y);
 }

@@ -45,3 +45,7 @@ struct TextLayout {
 // unknown tag is plain text. An unknown font lays out nothing.
 TextLayout layoutText(const Assets& assets, std::string_view text, const TextStyle& style, double x = 0,
                       double y = 0);
+// The same, kept with the assets until the next call: drawing lays out every label every
+// frame, nearly always as it was laid out the frame before.
+const TextLayout& layoutTextCached(const Assets& assets, std::string_view text, const TextStyle& style,
+                                   double x, double y);

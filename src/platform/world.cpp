@@ -197,6 +197,7 @@ void World::runTimers() {
         timerRunning_[i] = bits;
     }
     for (std::size_t i = 0; i < n; ++i) {
+        if (!timerRunning_[i]) continue; // most entities have no timer running
         Entity& e = *entities_[i];
         for (int t = 0; t < 12 && active(e); ++t) {
             double& timer = e.timers[std::size_t(t)];

@@ -8,14 +8,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct RecordedDraw {
     enum class Op { Sprite, Glyph, FillRect, Circle, Line, Image, Blend } op = Op::Sprite;
-    SpriteDraw sprite;      // Op::Sprite
-    std::string spriteName; // Op::Sprite
-    char ch = 0;            // Op::Glyph
-    std::string fontName;   // Op::Glyph
+    SpriteDraw sprite;         // Op::Sprite
+    std::string spriteName;    // Op::Sprite
+    char ch = 0;               // Op::Glyph
+    std::string_view fontName; // Op::Glyph: the font's own name, as long as the assets live
     // FillRect: corners; Line: ends and width; Circle: centre in x1/y1, radius in width;
     // Glyph and Image: top-left in x1/y1, drawn size in x2/y2 (a glyph's scale in width);
     // Sprite: x1/y1 repeat sprite.x/y.
@@ -35,6 +37,8 @@ class HeadlessRenderer : public Renderer {
     void drawSprite(const SpriteDraw& d) override;
     void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y, double scale,
                    Color color, double alpha) override;
+    void drawChar(const Font& font, char ch, double x, double y, double scale, Color color,
+                  double alpha) override;
     void fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) override;
     void circleOutline(double x, double y, double r, Color c, double alpha) override;
     void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) override;
@@ -58,8 +62,13 @@ class HeadlessRenderer : public Renderer {
     int surfaceWidth = 96, surfaceHeight = 160; // the room's size until told otherwise
 
   private:
-    void record(RecordedDraw d);
+    RecordedDraw& add(RecordedDraw::Op op); // a new call of this frame
+    // The character whose glyph sits at (gx, gy, gw, gh) in the font's image, 0 if none.
+    char glyphChar(const Font& font, int gx, int gy, int gw, int gh);
+    void recordGlyph(const Font& font, char ch, int gw, int gh, double x, double y, double scale, Color color,
+                     double alpha);
     std::vector<RecordedDraw> current_, last_;
+    std::unordered_map<const Font*, std::unordered_map<std::uint64_t, char>> glyphChars_;
     bool inFrame_ = false;
     int framesFinished_ = 0;
     std::vector<StoredImage> images_;

@@ -14,46 +14,66 @@ void HeadlessRenderer::beginFrame(int, int) {
 }
 
 void HeadlessRenderer::endFrame() {
-    last_ = std::move(current_);
+    std::swap(last_, current_); // the next frame reuses the storage of the one before
     current_.clear();
     inFrame_ = false;
     ++framesFinished_;
 }
 
-void HeadlessRenderer::record(RecordedDraw d) { current_.push_back(std::move(d)); }
+RecordedDraw& HeadlessRenderer::add(RecordedDraw::Op op) {
+    RecordedDraw& d = current_.emplace_back();
+    d.op = op;
+    return d;
+}
+
+char HeadlessRenderer::glyphChar(const Font& font, int gx, int gy, int gw, int gh) {
+    auto key = [](int x, int y, int w, int h) {
+        return (std::uint64_t(std::uint16_t(x)) << 48) | (std::uint64_t(std::uint16_t(y)) << 32) |
+               (std::uint64_t(std::uint16_t(w)) << 16) | std::uint64_t(std::uint16_t(h));
+    };
+    auto& table = glyphChars_[&font];
+    if (table.empty())
+        for (int i = 94; i >= 0; --i) { // the first of two identical glyphs wins, as a search would
+            const Glyph& g = font.glyphs[i];
+            table[key(g.x, g.y, g.w, g.h)] = char(32 + i);
+        }
+    const auto it = table.find(key(gx, gy, gw, gh));
+    return it == table.end() ? 0 : it->second;
+}
 
 void HeadlessRenderer::setBlendMode(BlendMode mode) {
-    RecordedDraw d;
-    d.op = RecordedDraw::Op::Blend;
+    RecordedDraw& d = add(RecordedDraw::Op::Blend);
     d.blend = mode;
-    record(std::move(d));
 }
 
 void HeadlessRenderer::drawSprite(const SpriteDraw& s) {
-    RecordedDraw d;
-    d.op = RecordedDraw::Op::Sprite;
+    RecordedDraw& d = add(RecordedDraw::Op::Sprite);
     d.sprite = s;
     d.spriteName = s.sprite ? s.sprite->name : std::string();
     d.x1 = s.x;
     d.y1 = s.y;
     d.color = s.blend;
     d.alpha = s.alpha;
-    record(std::move(d));
 }
 
 void HeadlessRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,
                                  double scale, Color color, double alpha) {
-    RecordedDraw d;
-    d.op = RecordedDraw::Op::Glyph;
-    // The backend is only told where the glyph sits in the font image; finding the character
-    // back makes recorded text readable in tests.
-    for (int i = 0; i < 95; ++i) {
-        const Glyph& g = font.glyphs[i];
-        if (g.x == gx && g.y == gy && g.w == gw && g.h == gh) {
-            d.ch = char(32 + i);
-            break;
-        }
-    }
+    // Told only where the glyph sits in the font image, the recorder finds the character back,
+    // which makes recorded text readable in tests.
+    recordGlyph(font, glyphChar(font, gx, gy, gw, gh), gw, gh, x, y, scale, color, alpha);
+}
+
+void HeadlessRenderer::drawChar(const Font& font, char ch, double x, double y, double scale, Color color,
+                                double alpha) {
+    const Glyph* g = font.glyph(ch);
+    if (!g) return;
+    recordGlyph(font, ch, g->w, g->h, x, y, scale, color, alpha);
+}
+
+void HeadlessRenderer::recordGlyph(const Font& font, char ch, int gw, int gh, double x, double y,
+                                   double scale, Color color, double alpha) {
+    RecordedDraw& d = add(RecordedDraw::Op::Glyph);
+    d.ch = ch;
     d.fontName = font.name;
     d.x1 = x;
     d.y1 = y;
@@ -62,34 +82,27 @@ void HeadlessRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int g
     d.width = scale;
     d.color = color;
     d.alpha = alpha;
-    record(std::move(d));
 }
 
 void HeadlessRenderer::fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) {
-    RecordedDraw d;
-    d.op = RecordedDraw::Op::FillRect;
+    RecordedDraw& d = add(RecordedDraw::Op::FillRect);
     d.x1 = x1, d.y1 = y1, d.x2 = x2, d.y2 = y2;
     d.color = c;
     d.alpha = alpha;
-    record(std::move(d));
 }
 
 void HeadlessRenderer::circleOutline(double x, double y, double r, Color c, double alpha) {
-    RecordedDraw d;
-    d.op = RecordedDraw::Op::Circle;
+    RecordedDraw& d = add(RecordedDraw::Op::Circle);
     d.x1 = x, d.y1 = y, d.width = r;
     d.color = c;
     d.alpha = alpha;
-    record(std::move(d));
 }
 
 void HeadlessRenderer::line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) {
-    RecordedDraw d;
-    d.op = RecordedDraw::Op::Line;
+    RecordedDraw& d = add(RecordedDraw::Op::Line);
     d.x1 = x1, d.y1 = y1, d.x2 = x2, d.y2 = y2, d.width = width;
     d.color = c;
     d.alpha = alpha;
-    record(std::move(d));
 }
 
 ImageId HeadlessRenderer::captureLastFrame() {
@@ -125,9 +138,7 @@ void HeadlessRenderer::loseAllImages() {
 
 void HeadlessRenderer::drawImageStretched(ImageId id, double x, double y, double w, double h) {
     // Recorded even for a lost image, so a test can tell that the caller forgot to re-make it.
-    RecordedDraw d;
-    d.op = RecordedDraw::Op::Image;
+    RecordedDraw& d = add(RecordedDraw::Op::Image);
     d.image = id;
     d.x1 = x, d.y1 = y, d.x2 = w, d.y2 = h;
-    record(std::move(d));
 }
