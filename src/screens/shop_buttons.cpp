@@ -50,6 +50,16 @@ void UiButton::endStepTile() {
     }
 }
 
+// Bought but switched off wears the greyed label like a powerup not yet bought; its own colours
+// laid faintly over it tell the two apart at a glance (and from a lit one at full colour).
+// Drawing only: the label, its alpha and `locked` stay as the shop's rules set them.
+void UiButton::drawTileOwnedLook(Draw& d) {
+    if (!validPowerup(powerupID)) return;
+    const PowerupCatalogue& c = globals(*this).struct_powerups;
+    if (!c.unlocked[idx(powerupID)] || c.enabled[idx(powerupID)]) return;
+    d.sprite(kTileSprites[idx(powerupID)], 0, x, y + 1, 1, 1, 0, colorBlend, 0.5);
+}
+
 void UiButton::pressBuy() {
     if (!visible) return;
     World& w = world();

@@ -98,6 +98,7 @@ void UiButton::onDraw(Draw& d) {
     style.blend = colorBlend;
     style.alpha = textAlpha;
     d.text(x, y + 1, buttonText, style);
+    if (button_id == ButtonId::PowerupTile) drawTileOwnedLook(d);
     acceptInputs = true;
 }
 

@@ -79,6 +79,7 @@ class UiButton : public Entity {
     void pressBuy();
     void pressOnOff();
     void endStepTile();
+    void drawTileOwnedLook(Draw& d); // an owned powerup switched off shows faded colour
     void endStepBuy();
     void endStepOnOff();
     // Pause and game-over screens (screen_buttons.cpp).

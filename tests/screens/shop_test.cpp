@@ -160,3 +160,26 @@ TEST(ShopScreen, APurchaseIsSavedWhenTheGameEndsBeforeItsDelayedSave) {
     EXPECT_TRUE(j["unlocked"][5].get<bool>());
     EXPECT_TRUE(j["enabled"][5].get<bool>());
 }
+
+// The three looks of a tile: not bought (greyed icon only), bought and switched off (the greyed
+// icon with its own colours laid faintly over it), switched on (its own colours alone).
+TEST(ShopScreen, BoughtButSwitchedOffTilesShowTheirColoursFaintly) {
+    ShopRig rig;
+    PowerupCatalogue& c = rig.g().struct_powerups;
+    c.unlocked[1] = true, c.enabled[1] = false; // Ghostballs: bought, off
+    c.unlocked[2] = c.enabled[2] = true;        // Guard: on
+    rig.run(2);                                 // the labels follow one step later
+    auto drawnAt = [&](int id) {
+        std::vector<std::pair<std::string, double>> looks;
+        const UiButton& t = *rig.tile(id);
+        for (const RecordedDraw& d : rig.renderer.lastFrame())
+            if (d.op == RecordedDraw::Op::Sprite && d.x1 == t.x && d.y1 == t.y + 1)
+                looks.emplace_back(d.spriteName, d.alpha);
+        return looks;
+    };
+    using Looks = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(drawnAt(3), (Looks{{"spr_pu_fireball_1", 0.5}}));
+    EXPECT_EQ(drawnAt(1), (Looks{{"spr_pu_ghost_1", 0.5}, {"spr_pu_ghost", 0.5}}));
+    EXPECT_EQ(drawnAt(2), (Looks{{"spr_pu_block", 1.0}}));
+    EXPECT_TRUE(rig.tile(1)->locked); // the shop's own state is as before
+}
