@@ -55,14 +55,26 @@ TEST(PlayerBallModes, TheMagnetTurnsRisingBallsTheLongWayAcrossZero) {
     EXPECT_NEAR(b.direction(), 20, 1e-9);
 }
 
+namespace {
+// With the button held, a ball falling 4 px right of the Paddle's centre is caught.
+struct GlueRig : PlayerRig {
+    explicit GlueRig(int charges) {
+        rig.input.press();
+        rig.pointer(48, 100);
+        p = &paddle(48, 148);
+        p->powerupGlue = charges;
+        b = &ball(52, 140, 0, 1.25);
+        for (int i = 0; i < 10 && !b->held(); ++i) rig.run(1);
+    }
+    Paddle* p;
+    Ball* b;
+};
+} // namespace
+
 TEST(PlayerBallModes, GlueHoldsABallOnThePaddleUntilTheButtonIsLetGo) {
-    PlayerRig f;
-    f.rig.input.press();
-    f.rig.pointer(48, 100);
-    Paddle& p = f.paddle(48, 148);
-    p.powerupGlue = 4;
-    Ball& b = f.ball(52, 140, 0, 1.25);
-    for (int i = 0; i < 10 && !b.held(); ++i) f.rig.run(1);
+    GlueRig f(4);
+    Paddle& p = *f.p;
+    Ball& b = *f.b;
     ASSERT_TRUE(b.held());
     EXPECT_EQ(f.played("snd_squish"), 1);
     EXPECT_EQ(f.played("snd_paddle"), 0);
@@ -90,13 +102,9 @@ TEST(PlayerBallModes, GlueHoldsABallOnThePaddleUntilTheButtonIsLetGo) {
 // The hit that spends the last glue charge while the button is held lets the ball go at the
 // next step, as letting go would: it leaves along the angle rule and can be caught again.
 TEST(PlayerBallModes, SpendingTheLastGlueChargeReleasesAHeldBall) {
-    PlayerRig f;
-    f.rig.input.press();
-    f.rig.pointer(48, 100);
-    Paddle& p = f.paddle(48, 148);
-    p.powerupGlue = 1;
-    Ball& b = f.ball(52, 140, 0, 1.25);
-    for (int i = 0; i < 10 && !b.held(); ++i) f.rig.run(1);
+    GlueRig f(1);
+    Paddle& p = *f.p;
+    Ball& b = *f.b;
     ASSERT_TRUE(b.held());
     p.powerupGlue = 0; // an unshielded hit took the last charge
     f.rig.run(1);
