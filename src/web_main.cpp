@@ -1,11 +1,14 @@
 // Eyebounce in a web browser: the page's canvas, Web Audio, the pointer, touch and keys, the
 // saves in the browser's storage, and 60 steps a second on the browser's animation frames.
+#include "autopilot/autopilot.h"
 #include "game/game.h"
+#include "level/manager.h"
 #include "platform/assets.h"
 #include "platform/frame_pacer.h"
 #include "platform/web/web_backends.h"
 #include "platform/web/web_js.h"
 #include "platform/world.h"
+#include "startup/globals.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -24,11 +27,36 @@ constexpr std::uint64_t kTicksPerSecond = 1'000'000; // the pacer counts microse
 // than one frame later, so a 60 Hz display gets one step a frame.
 constexpr std::uint64_t kEarly = kTicksPerSecond / kStepsPerSecond / 4;
 
+// The page with "?autopilot" plays itself (to watch, and to measure busy frames); with
+// "&start-level=N" too, its first run begins at level N.
+class AutopilotInput : public Input {
+  public:
+    AutopilotInput(int startLevel, std::uint64_t seed)
+        : pilot_(autopilot::autopilotSeed(seed)), startLevel_(startLevel) {}
+    void attach(World& world) { world_ = &world; }
+    InputState poll() override {
+        World& w = *world_;
+        // A Manager that has not stepped yet: a run is about to begin.
+        if (const Manager* m = w.roomName() == "game" ? w.first<Manager>() : nullptr;
+            m && startLevel_ >= 0 && globals(w).score == -1) {
+            globals(w).score = startLevel_ - 1;
+            startLevel_ = -1;
+        }
+        return pilot_.decide(w);
+    }
+
+  private:
+    World* world_ = nullptr;
+    autopilot::Autopilot pilot_;
+    int startLevel_;
+};
+
 struct Game {
     std::unique_ptr<Assets> assets;
     WebRenderer renderer;
     std::unique_ptr<WebAudio> audio;
     WebInput input;
+    std::unique_ptr<AutopilotInput> autopilot;
     WebWindow window;
     WebStorage storage{"/save"};
     std::unique_ptr<World> world;
@@ -77,10 +105,17 @@ int main() {
         startWebPage();
         auto* g = new Game; // lives as long as the page
         g->assets = Assets::load("/assets");
+        g->renderer.preload(*g->assets);
         g->audio = std::make_unique<WebAudio>(*g->assets);
+        const std::uint64_t seed = std::random_device{}();
+        Input* input = &g->input;
+        if (eb_query_number("autopilot", -1) >= 0) {
+            g->autopilot = std::make_unique<AutopilotInput>(int(eb_query_number("start-level", -1)), seed);
+            input = g->autopilot.get();
+        }
         g->world = std::make_unique<World>(
-            *g->assets, Backends{&g->renderer, g->audio.get(), &g->input, &g->window, &g->storage},
-            std::random_device{}());
+            *g->assets, Backends{&g->renderer, g->audio.get(), input, &g->window, &g->storage}, seed);
+        if (g->autopilot) g->autopilot->attach(*g->world);
         startGame(*g->world);
         emscripten_request_animation_frame_loop(frame, g);
     } catch (const std::exception& e) {

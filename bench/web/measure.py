@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Measures the built web page in headless Chromium: what the page downloads (and how much of
 it is music), how soon after the page starts loading the title screen is drawn (several cold
-loads, each in a fresh profile), and what a step of play costs in the page — the game's update
-and its drawing calls — over half a minute of play with the pointer sweeping.
+loads, each in a fresh profile), and what a step costs in the page — the game's update and its
+drawing — over half a minute of busy play: the page's own autopilot playing from a late level
+(index.html?autopilot&start-level=N).
 
-    bench/web/measure.py build-web/site [--loads 5] [--play-seconds 30]
+    bench/web/measure.py build-web/site [--loads 5] [--play-seconds 30] [--start-level 12]
 
 Not a test: it prints figures, to be read on a quiet machine.
 """
@@ -45,29 +46,14 @@ def play(url, seconds):
     try:
         b.open_page()
         b.navigate(url)
-        e2e.wait_title(b)
-        b.click(*e2e.room_to_page(b, *e2e.PLAY))
-        b.wait_for("Module.room === 'tutorial'", 10, "the tutorial")
-        for _ in range(40):
-            if b.evaluate("Module.room") == "game":
-                break
-            b.click(*e2e.room_to_page(b, 48, 100))
-            time.sleep(0.3)
-        # Frames from here on: each animation frame's time, and each step's cost.
+        b.wait_for("typeof Module !== 'undefined' && Module.room === 'game'", 60, "the autopilot in the game")
+        # Frames from here on: each animation frame's time, and each step's cost and room.
         b.evaluate(
             "Module.stepTimes = []; window.frameGaps = []; (() => { let last = performance.now();"
             " const f = (t) => { window.frameGaps.push(t - last); last = t; requestAnimationFrame(f); };"
             " requestAnimationFrame(f); })()"
         )
-        end = time.monotonic() + seconds
-        x = 0
-        while time.monotonic() < end:
-            px, py = e2e.room_to_page(b, 8 + (x % 80), 140)
-            b.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": px, "y": py})
-            if x % 40 == 0:
-                b.click(px, py)
-            x += 4
-            time.sleep(0.03)
+        time.sleep(seconds)
         steps = b.evaluate("Module.stepTimes.slice()")
         gaps = b.evaluate("window.frameGaps.slice(1)")
         room = b.evaluate("Module.room")
@@ -86,6 +72,7 @@ def main():
     ap.add_argument("site")
     ap.add_argument("--loads", type=int, default=5)
     ap.add_argument("--play-seconds", type=float, default=30)
+    ap.add_argument("--start-level", type=int, default=12)
     a = ap.parse_args()
     total, music = downloads(a.site)
     print(f"downloads: {total / 1e6:.2f} MB in {len(os.listdir(a.site))} files, of which music {music / 1e6:.2f} MB")
@@ -99,9 +86,10 @@ def main():
               f"worst {max(firsts):.0f} ms")
         print(f"title screen drawn: median {statistics.median(titles):.0f} ms, worst {max(titles):.0f} ms "
               f"({a.loads} cold loads)")
-        steps, gaps, room = play(url, a.play_seconds)
-        print(f"a step of play ({len(steps)} steps, ending in room {room}): median {statistics.median(steps):.2f} ms, "
-              f"99th percentile {pct(steps, 99):.2f} ms, worst {max(steps):.2f} ms")
+        steps, gaps, room = play(f"{url}?autopilot&start-level={a.start_level}", a.play_seconds)
+        print(f"a step of busy play from level {a.start_level} ({len(steps)} steps, ending in room {room}): "
+              f"median {statistics.median(steps):.2f} ms, 99th percentile {pct(steps, 99):.2f} ms, "
+              f"worst {max(steps):.2f} ms, over 4 ms: {sum(t > 4 for t in steps)}")
         print(f"animation frames: {len(gaps)}, median gap {statistics.median(gaps):.1f} ms, "
               f"longer than 20 ms: {sum(g > 20 for g in gaps)}")
     finally:

@@ -36,6 +36,8 @@ class WebRenderer : public Renderer {
     void drawImageStretched(ImageId id, double x, double y, double w, double h) override;
 
     std::uint64_t framesPresented() const { return presented_; }
+    // Hands every sprite sheet and font to the page now, so no first draw of one waits for it.
+    void preload(const Assets& assets);
 
   private:
     // A sheet (a sprite's or a font's pixels) in one tint, as the page holds it.

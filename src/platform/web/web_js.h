@@ -35,6 +35,9 @@ int eb_is_fullscreen();
 int eb_page_width();
 int eb_page_height();
 void eb_persist();
+// A parameter of the page's address ("?name=3"): its number, 0 when it has none, `otherwise`
+// when it is not there.
+double eb_query_number(const char* name, double otherwise);
 void eb_error(const char* message); // shown on the page
 // After each step: what it cost (ms) and the room it ends in, for the page's own tests.
 void eb_stepped(double ms, const char* room);

@@ -376,6 +376,13 @@ mergeInto(LibraryManager.library, {
     Module.room = UTF8ToString(roomPtr);
     if (Module.room === 'title' && Module.titleAt === undefined) Module.titleAt = performance.now();
   },
+  eb_query_number: function (namePtr, otherwise) {
+    var params = new URLSearchParams(window.location.search);
+    var name = UTF8ToString(namePtr);
+    if (!params.has(name)) return otherwise;
+    var n = Number(params.get(name));
+    return isFinite(n) ? n : 0;
+  },
   eb_persist__deps: ['$EB'],
   eb_persist: function () { EB.persist(); },
 });

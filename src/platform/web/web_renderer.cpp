@@ -47,6 +47,11 @@ int WebRenderer::sheet(const Image& image, Color tint, bool flat) {
     return id;
 }
 
+void WebRenderer::preload(const Assets& assets) {
+    for (const auto& [name, sprite] : assets.sprites()) sheet(sprite->sheet, kWhite, false);
+    for (const auto& [name, font] : assets.fonts()) sheet(font->image, kWhite, false);
+}
+
 void WebRenderer::setSurfaceSize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == surfW_ && height == surfH_)) return;
     surfW_ = width;
