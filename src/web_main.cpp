@@ -84,7 +84,10 @@ EM_BOOL frame(double timeMs, void* data) {
             const double before = emscripten_get_now();
             g.world->step(); // input, the game, drawing, the sound
             eb_stepped(emscripten_get_now() - before, g.world->roomName().c_str());
-            if (g.world->ended()) return EM_FALSE;
+            if (g.world->ended()) { // Quit: the page says so, and a reload starts again
+                eb_ended();
+                return EM_FALSE;
+            }
             const std::uint64_t wait = g.pacer.afterStep(now);
             if (wait > kEarly) {
                 g.due = now + wait;

@@ -2,7 +2,8 @@
 """The web build end to end, in headless Chromium: the page loads and shows a 3:5 title
 screen that is not blank, every sound decodes, a click on Play starts the sound and leads to
 the tutorial, its pages turn into the game, and after a reload the settings written before it
-are still there: a finger steers the pointer, and a tap on Play skips the tutorial.
+are still there: a finger steers the pointer, and a tap on Play skips the tutorial; Quit
+stops the game.
 
     end_to_end.py SITE_DIR [--shots DIR]
 """
@@ -17,6 +18,7 @@ from cdp import Browser, BrowserError  # noqa: E402
 
 SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "web", "serve.py")
 PLAY = (48, 80)  # the Play button, in room pixels
+QUIT = (48, 128)
 
 
 def room_to_page(b, x, y):
@@ -113,6 +115,16 @@ def run(url, shots):
         b.tap(x, y)
         b.wait_for("Module.room === 'game'", 10, "the game straight from Play")
         check(True, "after the reload a tap on Play skips the tutorial")
+
+        b.reload()
+        time.sleep(0.3)
+        wait_title(b)
+        b.click(*room_to_page(b, *QUIT))
+        b.wait_for("Module.ended === true", 5, "the game ending on Quit")
+        steps = b.evaluate("Module.steps")
+        time.sleep(0.3)
+        check(b.evaluate("Module.steps") == steps and "Reload" in b.evaluate(
+            "document.getElementById('message').textContent"), "Quit stops the game and the page says so")
         errors = b.console_errors()
         check(not errors, "no errors on the page" + ("" if not errors else f": {errors}"))
     finally:

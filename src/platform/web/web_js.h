@@ -39,6 +39,7 @@ void eb_persist();
 // when it is not there.
 double eb_query_number(const char* name, double otherwise);
 void eb_error(const char* message); // shown on the page
+void eb_ended();                    // the game has quit
 // After each step: what it cost (ms) and the room it ends in, for the page's own tests.
 void eb_stepped(double ms, const char* room);
 }

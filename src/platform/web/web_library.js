@@ -383,6 +383,14 @@ mergeInto(LibraryManager.library, {
     var n = Number(params.get(name));
     return isFinite(n) ? n : 0;
   },
+  eb_ended__deps: ['$EB'],
+  eb_ended: function () {
+    Module.ended = true;
+    EB.persist();
+    if (EB.audio) EB.audio.suspend();
+    var m = document.getElementById('message');
+    if (m) m.textContent = 'Eyebounce has ended. Reload the page to play again.';
+  },
   eb_persist__deps: ['$EB'],
   eb_persist: function () { EB.persist(); },
 });
