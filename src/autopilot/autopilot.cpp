@@ -219,7 +219,10 @@ InputState Autopilot::inGame(World& world) {
         const double lineY = pb.top - (b.bbox().bottom - b.bbox().top) / 2;
         // Where it thinks the ball will land: a weaker player misjudges it by more.
         const double landing = std::clamp(t.x + aimError(b, t.x), rx, roomW - rx);
-        // Aim the return at an eye, straight or off one side wall, whichever is the gentler.
+        // Aim the return at an eye, straight or off one side wall, whichever is the gentler, and
+        // no further off the paddle's middle than its own misjudgement leaves room for.
+        const double roomForAim = std::max(0.0, hw - 1 - errorRange_ / 2);
+        const double slopeLimit = std::min(maxSlope_, std::max(0.0, (roomForAim - 2) * 2 / (hw - 2)));
         double best = kNever, bestX = landing;
         world.forEach<Eye>([&](Eye& eye) {
             if (eye.isSatellite()) return; // the boss's satellites never break
@@ -228,7 +231,7 @@ InputState Autopilot::inGame(World& world) {
             const double images[] = {eye.x, 2 * rx - eye.x, 2 * (roomW - rx) - eye.x};
             for (int k = 0; k < 3; ++k) {
                 const double slope = (images[k] - landing) / rise;
-                if (std::abs(slope) > maxSlope_) continue;
+                if (std::abs(slope) > slopeLimit) continue;
                 const double px = paddleXForSlope(landing, slope, hw);
                 if (px < 0 || px > roomW) continue;
                 if (std::abs(px - paddle->x) > speed * t.steps + 1) continue;
@@ -236,7 +239,8 @@ InputState Autopilot::inGame(World& world) {
                 if (cost < best) best = cost, bestX = px;
             }
         });
-        if (!std::isfinite(best)) // no eye to aim at in time: meet it with the part of the paddle nearest
+        // No eye to aim at: meet it with the middle, or with the nearest part when time is short.
+        if (!std::isfinite(best) && std::abs(landing - paddle->x) > speed * (t.steps - reaction_))
             bestX = std::clamp(paddle->x, landing - hw + 2, landing + hw - 2);
         plan = {t.steps, bestX, t.plain};
     }
