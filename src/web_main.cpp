@@ -1,6 +1,6 @@
 // Eyebounce in a web browser: the page's canvas, Web Audio, the pointer, touch and keys, the
 // saves in the browser's storage, and 60 steps a second on the browser's animation frames.
-#include "autopilot/autopilot.h"
+#include "autopilot/demo_input.h"
 #include "game/game.h"
 #include "level/manager.h"
 #include "platform/assets.h"
@@ -27,27 +27,29 @@ constexpr std::uint64_t kTicksPerSecond = 1'000'000; // the pacer counts microse
 // than one frame later, so a 60 Hz display gets one step a frame.
 constexpr std::uint64_t kEarly = kTicksPerSecond / kStepsPerSecond / 4;
 
-// The page with "?autopilot" plays itself (to watch, and to measure busy frames); with
-// "&start-level=N" too, its first run begins at level N.
+// The page with "?autopilot" plays itself until the player moves, presses or taps (to watch,
+// and to measure busy frames); with "&start-level=N" too, its first run begins at level N.
 class AutopilotInput : public Input {
   public:
-    AutopilotInput(int startLevel, std::uint64_t seed)
-        : pilot_(autopilot::autopilotSeed(seed)), startLevel_(startLevel) {}
-    void attach(World& world) { world_ = &world; }
+    AutopilotInput(Input& player, int startLevel, std::uint64_t seed)
+        : demo_(player, autopilot::autopilotSeed(seed)), startLevel_(startLevel) {}
+    void attach(World& world) {
+        world_ = &world;
+        demo_.attach(world);
+    }
     InputState poll() override {
         World& w = *world_;
         // A Manager that has not stepped yet: a run is about to begin.
-        if (const Manager* m = w.roomName() == "game" ? w.first<Manager>() : nullptr;
-            m && startLevel_ >= 0 && globals(w).score == -1) {
+        if (startLevel_ >= 0 && w.roomName() == "game" && w.first<Manager>() && globals(w).score == -1) {
             globals(w).score = startLevel_ - 1;
             startLevel_ = -1;
         }
-        return pilot_.decide(w);
+        return demo_.poll();
     }
 
   private:
     World* world_ = nullptr;
-    autopilot::Autopilot pilot_;
+    autopilot::DemoInput demo_;
     int startLevel_;
 };
 
@@ -113,7 +115,8 @@ int main() {
         const std::uint64_t seed = std::random_device{}();
         Input* input = &g->input;
         if (eb_query_number("autopilot", -1) >= 0) {
-            g->autopilot = std::make_unique<AutopilotInput>(int(eb_query_number("start-level", -1)), seed);
+            g->autopilot =
+                std::make_unique<AutopilotInput>(g->input, int(eb_query_number("start-level", -1)), seed);
             input = g->autopilot.get();
         }
         g->world = std::make_unique<World>(

@@ -352,10 +352,12 @@ mergeInto(LibraryManager.library, {
     i.downs = 0;
     i.lookedAway = false;
   },
+  // The whole page goes full screen, so the picture keeps its whole-factor size and the
+  // pointer its mapping (a full-screen canvas would be stretched by the browser).
   eb_fullscreen: function (on) {
-    var s = document.getElementById('screen');
+    var page = document.documentElement;
     try {
-      if (on && !document.fullscreenElement && s.requestFullscreen) s.requestFullscreen().catch(function () {});
+      if (on && !document.fullscreenElement && page.requestFullscreen) page.requestFullscreen().catch(function () {});
       if (!on && document.fullscreenElement) document.exitFullscreen().catch(function () {});
     } catch (e) {}
   },
