@@ -4,6 +4,7 @@
 #include "frontend/backends.h"
 #include "frontend/command_line.h"
 #include "frontend/frame_loop.h"
+#include "frontend/frame_stats.h"
 #include "frontend/menu_targets.h"
 #include "game/game.h"
 #include "platform/world.h"
@@ -31,7 +32,7 @@ bool verboseFromEnvironment() {
     return v && *v && std::string_view(v) != "0";
 }
 
-int run(const DesktopOptions& options, bool pads) {
+int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     std::unique_ptr<DesktopBackends> desktop;
     try {
         desktop = std::make_unique<DesktopBackends>(options);
@@ -62,6 +63,7 @@ int run(const DesktopOptions& options, bool pads) {
     }
     FrameLoopOptions loop;
     loop.verbose = verbose;
+    loop.stats = stats;
     runFrameLoop(world, desktop->renderer, desktop->input, loop);
     return 0;
 }
@@ -88,11 +90,13 @@ int main(int argc, char** argv) {
     // Without gamepads the game is still whole: the mouse and the keys steer it.
     const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     int status = 0;
+    FrameStats stats;
     try {
-        status = run(cl.options, pads);
+        status = run(cl.options, pads, cl.options.stats ? &stats : nullptr);
     } catch (const std::exception& e) {
         status = fatal(e.what());
     }
     SDL_Quit();
+    if (cl.options.stats) std::printf("%s\n", stats.json().c_str());
     return status;
 }

@@ -48,6 +48,8 @@ const std::vector<OptionRow> kTable = {
      [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::verbose, o); }},
     {"--autopilot", "", "a demo: the game plays itself until the mouse moves or a button is pressed",
      [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::autopilot, o); }},
+    {"--stats", "", "at exit, print frame statistics as one line of JSON (steps, frames, late frames, times)",
+     [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::stats, o); }},
 };
 
 const OptionRow* findRow(std::string_view name) {

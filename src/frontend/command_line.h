@@ -14,6 +14,7 @@ struct DesktopOptions {
     std::string dataDir;            // empty: the player's data folder
     bool verbose = false;           // the debug log on standard error
     bool autopilot = false;         // a demo: the built-in player plays until the mouse moves
+    bool stats = false;             // frame statistics as JSON, the last line of standard output
 };
 
 struct OptionRow {

@@ -1,5 +1,6 @@
 #include "frontend/frame_loop.h"
 
+#include "frontend/frame_stats.h"
 #include "frontend/window_mode.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_window.h"
@@ -56,8 +57,20 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
     // the loop still stops a little later.
     int stepsLeft = -1;
     bool firstShown = false;
+    const std::uint64_t t0 = SDL_GetPerformanceCounter();
+    auto ms = [&](std::uint64_t ticks) { return double(ticks) * 1000.0 / double(perSecond); };
+    auto sinceStart = [&](std::uint64_t at) {
+        return double(std::int64_t(at - t0)) * 1000.0 / double(perSecond);
+    };
     while (!world.ended() && stepsLeft != 0) {
+        const std::uint64_t stepStart = SDL_GetPerformanceCounter();
+        const std::uint64_t shownBefore = renderer.framesPresented();
         world.step(); // input, the game, drawing and presenting, the sound's refill
+        const bool shown = renderer.framesPresented() != shownBefore;
+        // The step's own work, without the wait for the display to take the frame.
+        if (options.stats)
+            options.stats->addStep(
+                ms(SDL_GetPerformanceCounter() - stepStart - (shown ? renderer.lastPresentCost() : 0)));
         if (!firstShown && renderer.framesPresented() > 0) {
             firstShown = true;
             reportFirstFrame();
@@ -74,6 +87,10 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
             if (!world.ended()) world.endProgram(); // World already does on seeing the request
             stepsLeft = kStepsToEnd;
         }
-        waitTicks(pacer.afterStep(SDL_GetPerformanceCounter()), perSecond);
+        const std::uint64_t wait = pacer.afterStep(SDL_GetPerformanceCounter());
+        if (options.stats && shown)
+            options.stats->addFrame(sinceStart(renderer.lastPresentTicks()), sinceStart(pacer.lastDue()),
+                                    ms(renderer.lastPresentCost()));
+        waitTicks(wait, perSecond);
     }
 }

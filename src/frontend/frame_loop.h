@@ -3,11 +3,14 @@
 class World;
 class SdlRenderer;
 class SdlInput;
+class FrameStats;
 
 struct FrameLoopOptions {
     // A line on standard error whenever the room or the screen in front changes (a menu,
     // play, the pause or game-over screen) and when the window mode switches.
     bool verbose = false;
+    // When set, every step's time and every shown frame are counted in it.
+    FrameStats* stats = nullptr;
 };
 
 // Runs the world's steps until the game ends itself or, after the window was closed, has

@@ -16,6 +16,7 @@ std::uint64_t FramePacer::deadline(std::uint64_t n) const {
 std::uint64_t FramePacer::afterStep(std::uint64_t now) {
     ++stepsSinceBase_;
     std::uint64_t next = deadline(stepsSinceBase_);
+    lastDue_ = next;
     if (now < next) return next - now;
     // Behind. A short lag is made up by running the owed steps back to back; after a longer
     // stall the lost time is let go: at most maxCatchUp steps run at once, and the deadlines

@@ -15,6 +15,9 @@ class FramePacer {
     std::uint64_t afterStep(std::uint64_t now);
 
     std::uint64_t rebases() const { return rebases_; }
+    // When the last step's frame was due (the time the step after it was meant to start), as
+    // of the last afterStep, before any counting afresh.
+    std::uint64_t lastDue() const { return lastDue_; }
 
   private:
     std::uint64_t deadline(std::uint64_t n) const;
@@ -25,4 +28,5 @@ class FramePacer {
     std::uint64_t base_ = 0;
     std::uint64_t stepsSinceBase_ = 0;
     std::uint64_t rebases_ = 0;
+    std::uint64_t lastDue_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl_renderer.h"
 
 #include "platform/assets.h"
+#include "platform/desktop/upscale.h"
 
 #include <SDL.h>
 
@@ -48,7 +49,7 @@ void prepare(SDL_Texture* tex, Color c, double alpha, BlendMode mode) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
+SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : window_(window) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // A software renderer blits to the window's own pixels: SDL need not look for a GPU to
     // put them on screen (that look alone would load a whole OpenGL driver).
@@ -72,6 +73,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) {
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    software_ = std::string_view(driverName()) == "software";
     windowFormat_ = SDL_GetWindowPixelFormat(window);
     if (SDL_ISPIXELFORMAT_FOURCC(windowFormat_) || SDL_BYTESPERPIXEL(windowFormat_) != 4)
         windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
@@ -233,13 +235,22 @@ void SdlRenderer::endFrame() {
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     picture_ = fitWholePixels(outW, outH, roomW_, roomH_);
     mix(outW, outH);
-    if (!forcePresent_ && frameHash_ == shownHash_ && ++framesSinceShown_ < kPresentAtLeastEvery) {
+    const bool same = frameHash_ == shownHash_;
+    if (!forcePresent_ && same && ++framesSinceShown_ < kPresentAtLeastEvery) {
         SDL_RenderFlush(renderer_); // the frame is still drawn, for captureLastFrame
         return;
     }
+    // A forced present or the periodic one of a still frame paints the whole window again.
+    const bool whole = forcePresent_ || same;
     forcePresent_ = false;
     shownHash_ = frameHash_;
     framesSinceShown_ = 0;
+    if (software_ && presentBlownUp(frame, outW, outH, whole)) {
+        ++presented_;
+        ++blownUp_;
+        return;
+    }
+    shownPixels_.clear();
     // Black bars only where the picture leaves some; a window of the room's shape is all picture.
     if (picture_.w != outW || picture_.h != outH) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -252,8 +263,58 @@ void SdlRenderer::endFrame() {
     SDL_SetTextureColorMod(frame, 255, 255, 255);
     SDL_SetTextureAlphaMod(frame, 255);
     SDL_RenderCopy(renderer_, frame, nullptr, &dst);
+    SDL_RenderFlush(renderer_);
+    const std::uint64_t handing = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer_);
+    presentedAt_ = SDL_GetPerformanceCounter();
+    presentCost_ = presentedAt_ - handing;
     ++presented_;
+}
+
+// SDL's software stretch is most of what a frame costs on a machine without a GPU. When the
+// picture is a whole multiple of the frame, the frame is read back (it is small), compared
+// with the one shown, and the rows that differ are blown up into the window's own pixels and
+// sent to the screen; bars are painted only with the whole window. False when this does not
+// apply (a picture smaller than the frame or not a whole multiple of it, no window pixels).
+bool SdlRenderer::presentBlownUp(SDL_Texture* frame, int outW, int outH, bool whole) {
+    const int k = picture_.w / surfW_;
+    if (k < 1 || picture_.w != k * surfW_ || picture_.h != k * surfH_) return false;
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws || ws->w != outW || ws->h != outH || ws->format->BytesPerPixel != 4) return false;
+    nextPixels_.resize(std::size_t(surfW_) * std::size_t(surfH_));
+    SDL_SetRenderTarget(renderer_, frame);
+    const int read =
+        SDL_RenderReadPixels(renderer_, nullptr, ws->format->format, nextPixels_.data(), surfW_ * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (read != 0) return false;
+
+    whole = whole || shownPixels_.size() != nextPixels_.size() || shownPicture_ != picture_ ||
+            shownSurface_ != ws;
+    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
+    if (whole && (picture_.w != outW || picture_.h != outH))
+        SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    auto* origin =
+        static_cast<std::uint8_t*>(ws->pixels) + std::ptrdiff_t(picture_.y) * ws->pitch + picture_.x * 4;
+    PixelBox box = blowUp(nextPixels_.data(), whole ? nullptr : shownPixels_.data(), surfW_, surfH_, k,
+                          origin, ws->pitch);
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    // Hashed differently but drawn the same, the screen is right already.
+    if (whole || box.w > 0) {
+        SDL_Rect sent = whole
+                            ? SDL_Rect{0, 0, outW, outH}
+                            : SDL_Rect{picture_.x + box.x * k, picture_.y + box.y * k, box.w * k, box.h * k};
+        const std::uint64_t handing = SDL_GetPerformanceCounter();
+        SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+        presentedAt_ = SDL_GetPerformanceCounter();
+        presentCost_ = presentedAt_ - handing;
+    } else {
+        presentedAt_ = SDL_GetPerformanceCounter();
+        presentCost_ = 0;
+    }
+    shownPixels_.swap(nextPixels_);
+    shownPicture_ = picture_;
+    shownSurface_ = ws;
+    return true;
 }
 
 void SdlRenderer::setBlendMode(BlendMode mode) {

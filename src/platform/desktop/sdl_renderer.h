@@ -2,7 +2,9 @@
 // Drawing on SDL_Renderer. Every frame is drawn into a render-target texture the size of the
 // render surface (the room times the pixel scale) and then shown at the largest whole
 // multiple of the room that fits the window, letterboxed. Two such textures take turns, so the last finished
-// frame is always there to be copied while the next one is being drawn.
+// frame is always there to be copied while the next one is being drawn. On SDL's software
+// renderer a frame that fits the picture a whole number of times is blown up by our own
+// code straight into the window's pixels, and only the rows that changed are sent on.
 #include "platform/desktop/sdl_window.h"
 #include "platform/interfaces.h"
 
@@ -53,6 +55,12 @@ class SdlRenderer : public Renderer, public PictureSource {
     std::uint64_t framesDrawn() const { return drawn_; }
     std::uint64_t framesPresented() const { return presented_; }
     const char* driverName() const;
+    // Frames shown by our own whole-factor blow-up rather than SDL's stretch.
+    std::uint64_t framesBlownUp() const { return blownUp_; }
+    // When the last frame presented was handed to the display, and how long handing it over
+    // took (with vsync, mostly the wait for it), in ticks of SDL_GetPerformanceCounter.
+    std::uint64_t lastPresentTicks() const { return presentedAt_; }
+    std::uint64_t lastPresentCost() const { return presentCost_; }
     // RGBA bytes of the last finished frame (surface size), or of an image.
     std::vector<std::uint8_t> readLastFrame() const;
     std::vector<std::uint8_t> readImage(ImageId id, int& width, int& height) const;
@@ -80,9 +88,12 @@ class SdlRenderer : public Renderer, public PictureSource {
     void drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c, double alpha);
     std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
     template <class... T> void mix(const T&... values);
+    bool presentBlownUp(SDL_Texture* frame, int outW, int outH, bool whole);
     static int eventWatch(void* self, SDL_Event* ev);
 
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    bool software_ = false; // SDL's software renderer: frames are blown up by presentBlownUp
     std::uint32_t windowFormat_ =
         0; // the frames' pixel layout: the window's, so the stretch converts nothing
     SDL_Texture* targets_[2] = {nullptr, nullptr};
@@ -100,6 +111,13 @@ class SdlRenderer : public Renderer, public PictureSource {
     std::uint64_t frameHash_ = 0, shownHash_ = 0;
     int framesSinceShown_ = 0;
     bool forcePresent_ = true;
+    // The frame last put in the window's pixels by presentBlownUp (empty: none, or SDL's
+    // stretch showed the last one), where it went and in which surface.
+    std::vector<std::uint32_t> shownPixels_, nextPixels_;
+    ScreenRect shownPicture_;
+    const void* shownSurface_ = nullptr;
+    std::uint64_t blownUp_ = 0;
+    std::uint64_t presentedAt_ = 0, presentCost_ = 0;
 
     std::unordered_map<const Sprite*, SpriteTextures> sprites_;
     std::unordered_map<const Font*, SDL_Texture*> fonts_;
