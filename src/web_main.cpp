@@ -1,6 +1,7 @@
 // Eyebounce in a web browser: the page's canvas, Web Audio, the pointer, touch and keys, the
 // saves in the browser's storage, and 60 steps a second on the browser's animation frames.
 #include "autopilot/demo_input.h"
+#include "frontend/menu_targets.h"
 #include "game/game.h"
 #include "level/manager.h"
 #include "platform/assets.h"
@@ -62,6 +63,7 @@ struct Game {
     WebWindow window;
     WebStorage storage{"/save"};
     std::unique_ptr<World> world;
+    std::unique_ptr<WorldMenuTargets> shown; // the buttons the keys move between
     FramePacer pacer{kTicksPerSecond, kStepsPerSecond};
     std::uint64_t due = 0;
     bool started = false;
@@ -122,6 +124,8 @@ int main() {
         g->world = std::make_unique<World>(
             *g->assets, Backends{&g->renderer, g->audio.get(), input, &g->window, &g->storage}, seed);
         if (g->autopilot) g->autopilot->attach(*g->world);
+        g->shown = std::make_unique<WorldMenuTargets>(*g->world);
+        g->input.setMenuTargets(g->shown.get());
         startGame(*g->world);
         emscripten_request_animation_frame_loop(frame, g);
     } catch (const std::exception& e) {

@@ -148,6 +148,13 @@ class Browser:
             )
             time.sleep(0.05)
 
+    def key(self, code, key, vk):
+        """A key pressed and let go, as the keyboard sends it."""
+        for kind in ("keyDown", "keyUp"):
+            self.send("Input.dispatchKeyEvent",
+                      {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": vk})
+            time.sleep(0.1)
+
     def tap(self, x, y):
         """A finger down and up again at once, in one place."""
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})

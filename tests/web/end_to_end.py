@@ -2,8 +2,8 @@
 """The web build end to end, in headless Chromium: the page loads and shows a 3:5 title
 screen that is not blank, every sound decodes, a click on Play starts the sound and leads to
 the tutorial, its pages turn into the game, and after a reload the settings written before it
-are still there: a finger steers the pointer, and a tap on Play skips the tutorial; Quit
-stops the game.
+are still there: a finger steers the pointer, and a tap on Play skips the tutorial; the keys
+move between the buttons and press Play; Quit stops the game.
 
     end_to_end.py SITE_DIR [--shots DIR]
 """
@@ -115,6 +115,17 @@ def run(url, shots):
         b.tap(x, y)
         b.wait_for("Module.room === 'game'", 10, "the game straight from Play")
         check(True, "after the reload a tap on Play skips the tutorial")
+
+        b.reload()
+        time.sleep(0.3)
+        wait_title(b)
+        b.key("Enter", "Enter", 13)  # the focus shows on the first button, Play
+        check(b.evaluate("Module.room") == "title", "the first key press only shows the focus")
+        b.key("ArrowDown", "ArrowDown", 40)
+        b.key("ArrowUp", "ArrowUp", 38)
+        b.key("Enter", "Enter", 13)
+        b.wait_for("Module.room === 'game'", 10, "the game from the keyboard")
+        check(True, "the keys move the focus and press Play")
 
         b.reload()
         time.sleep(0.3)

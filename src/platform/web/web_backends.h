@@ -3,6 +3,7 @@
 // letterboxed in the page, Web Audio, the pointer, touch and keys, the page as the window,
 // and the saved files in a folder the browser keeps in its persistent storage. The browser
 // side of each lives in web_library.js.
+#include "platform/desktop/virtual_pointer.h"
 #include "platform/folder_storage.h"
 #include "platform/interfaces.h"
 
@@ -66,9 +67,18 @@ class WebAudio : public Audio {
     void setGain(SoundHandle h, double gain) override;
 };
 
+// The mouse and fingers move the pointer; keys steer it through a virtual pointer of their
+// own (steering in play, focus from button to button in menus), as on the desktop, until
+// the mouse moves again.
 class WebInput : public Input {
   public:
+    void setMenuTargets(const MenuTargets* shown) { shown_ = shown; }
     InputState poll() override;
+
+  private:
+    const MenuTargets* shown_ = nullptr;
+    VirtualPointer pointer_;
+    bool virtualActive_ = false;
 };
 
 // The page is the window: its size is the browser's, full screen is the browser's.

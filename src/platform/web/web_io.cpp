@@ -28,15 +28,34 @@ void WebAudio::setGain(SoundHandle h, double gain) {
 }
 
 InputState WebInput::poll() {
-    double v[6] = {};
+    double v[14] = {};
     eb_poll(v);
     InputState s;
-    s.pointerX = v[0];
-    s.pointerY = v[1];
-    s.buttonHeld = v[2] != 0;
     s.pressed = v[3] != 0;
     s.escapeHeld = v[4] != 0;
     s.backspaceHeld = v[5] != 0;
+    DeviceIntent keys;
+    keys.steer = v[6];
+    keys.moves = int(v[7]);
+    keys.press = v[8] != 0;
+    keys.held = v[9] != 0;
+    keys.back = v[10] != 0;
+    if (v[11] != 0) {
+        virtualActive_ = false;
+    } else if (keys.used() && !virtualActive_) {
+        pointer_.moveTo(v[0], v[1]); // the keys take over where the mouse left the pointer
+        virtualActive_ = true;
+    }
+    if (virtualActive_) {
+        const VirtualPointer::Result r = pointer_.step(keys, shown_, int(v[12]), int(v[13]));
+        s.pointerX = r.x;
+        s.pointerY = r.y;
+        s.pressed |= r.press;
+    } else {
+        s.pointerX = v[0];
+        s.pointerY = v[1];
+    }
+    s.buttonHeld = v[2] != 0 || s.pressed || (virtualActive_ && keys.held);
     return s;
 }
 

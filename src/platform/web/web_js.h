@@ -29,7 +29,9 @@ void eb_sound_stop(double handle);
 void eb_sound_stop_asset(const char* name);
 void eb_sound_gain(double handle, double gain);
 
-void eb_poll(double* out); // x, y, held, pressed, escape, backspace
+// x, y, held, pressed, escape, backspace (the pointer and the button); then the keys' steer,
+// focus moves, press, held and back; whether the mouse or a finger moved; the room's size.
+void eb_poll(double* out);
 void eb_fullscreen(int on);
 int eb_is_fullscreen();
 int eb_page_width();

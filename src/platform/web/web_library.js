@@ -10,7 +10,10 @@ mergeInto(LibraryManager.library, {
       EB.ctx = null;
       EB.roomW = 96;
       EB.roomH = 160;
-      EB.input = { x: 0, y: 0, held: false, downs: 0, escape: false, backspace: false, lookedAway: false };
+      EB.input = { x: 0, y: 0, held: false, downs: 0, escape: false, backspace: false, lookedAway: false,
+                   mouseUsed: false };
+      // The keys' steering and menu focus since the last step, and what is held.
+      EB.keys = { left: false, right: false, primary: false, steer: 0, moves: 0, press: false, back: false };
       EB.voices = new Map();
       EB.buffers = new Map();
       EB.nextVoice = 1;
@@ -71,10 +74,14 @@ mergeInto(LibraryManager.library, {
       var s = EB.screen();
       window.addEventListener('resize', EB.layout);
       s.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-      window.addEventListener('mousemove', function (e) { EB.roomPoint(e.clientX, e.clientY); });
+      window.addEventListener('mousemove', function (e) {
+        EB.roomPoint(e.clientX, e.clientY);
+        EB.input.mouseUsed = true;
+      });
       window.addEventListener('mousedown', function (e) {
         if (e.button !== 0) return;
         EB.roomPoint(e.clientX, e.clientY);
+        EB.input.mouseUsed = true;
         EB.input.held = true;
         EB.input.downs++;
         EB.wake();
@@ -87,12 +94,16 @@ mergeInto(LibraryManager.library, {
         var t = e.changedTouches[0];
         touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now() };
         EB.roomPoint(t.clientX, t.clientY);
+        EB.input.mouseUsed = true;
       }, { passive: false });
       s.addEventListener('touchmove', function (e) {
         e.preventDefault();
         for (var i = 0; i < e.changedTouches.length; i++) {
           var t = e.changedTouches[i];
-          if (touch && t.identifier === touch.id) EB.roomPoint(t.clientX, t.clientY);
+          if (touch && t.identifier === touch.id) {
+            EB.roomPoint(t.clientX, t.clientY);
+            EB.input.mouseUsed = true;
+          }
         }
       }, { passive: false });
       s.addEventListener('touchend', function (e) {
@@ -108,11 +119,39 @@ mergeInto(LibraryManager.library, {
           touch = null;
         }
       }, { passive: false });
+      // Arrows (or A and D) steer during play and move between buttons in menus, Tab and
+      // Shift+Tab too; Space or Enter press; Escape pauses and goes back; Backspace as it is.
       var key = function (down) {
         return function (e) {
-          if (e.key === 'Escape') EB.input.escape = down;
-          else if (e.key === 'Backspace') EB.input.backspace = down;
-          else return;
+          var k = EB.keys, repeat = e.repeat;
+          var way = 0;
+          switch (e.code) {
+            case 'ArrowLeft': case 'KeyA':
+              k.left = down;
+              way = -1;
+              break;
+            case 'ArrowRight': case 'KeyD':
+              k.right = down;
+              way = 1;
+              break;
+            case 'ArrowUp': if (down) k.moves -= 1; break;
+            case 'ArrowDown': if (down) k.moves += 1; break;
+            case 'Tab': if (down) k.moves += e.shiftKey ? -1 : 1; break;
+            case 'Space': case 'Enter': case 'NumpadEnter':
+              if (!repeat) k.primary = down;
+              if (down && !repeat) k.press = true;
+              break;
+            case 'Escape':
+              EB.input.escape = down;
+              if (down && !repeat) k.back = true;
+              break;
+            case 'Backspace': EB.input.backspace = down; break;
+            default: return;
+          }
+          if (way !== 0 && down) {
+            if (!repeat) k.steer += way;
+            k.moves += way;
+          }
           e.preventDefault();
           if (down) EB.wake();
         };
@@ -122,6 +161,7 @@ mergeInto(LibraryManager.library, {
       // A button or key let go elsewhere never reaches the page. Looking away pauses the game:
       // it sees Escape held for one step, which pauses during play and does nothing elsewhere.
       window.addEventListener('blur', function () {
+        EB.keys.left = EB.keys.right = EB.keys.primary = false;
         EB.input.held = false;
         EB.input.escape = false;
         EB.input.backspace = false;
@@ -351,6 +391,22 @@ mergeInto(LibraryManager.library, {
     HEAPF64[(out >> 3) + 5] = i.backspace ? 1 : 0;
     i.downs = 0;
     i.lookedAway = false;
+    // Keys: steer, focus moves, press, held, back; then whether the mouse or a finger moved.
+    var k = EB.keys;
+    var held = (k.right ? 1 : 0) - (k.left ? 1 : 0);
+    HEAPF64[(out >> 3) + 6] = held !== 0 ? held : Math.max(-1, Math.min(1, k.steer));
+    HEAPF64[(out >> 3) + 7] = k.moves;
+    HEAPF64[(out >> 3) + 8] = k.press ? 1 : 0;
+    HEAPF64[(out >> 3) + 9] = (k.press || k.primary) ? 1 : 0;
+    HEAPF64[(out >> 3) + 10] = k.back ? 1 : 0;
+    HEAPF64[(out >> 3) + 11] = i.mouseUsed ? 1 : 0;
+    HEAPF64[(out >> 3) + 12] = EB.roomW;
+    HEAPF64[(out >> 3) + 13] = EB.roomH;
+    k.steer = 0;
+    k.moves = 0;
+    k.press = false;
+    k.back = false;
+    i.mouseUsed = false;
   },
   // The whole page goes full screen, so the picture keeps its whole-factor size and the
   // pointer its mapping (a full-screen canvas would be stretched by the browser).
