@@ -155,6 +155,11 @@ class Browser:
                       {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": vk})
             time.sleep(0.1)
 
+    def hold_key(self, code, key, vk, seconds):
+        self.send("Input.dispatchKeyEvent", {"type": "keyDown", "code": code, "key": key, "windowsVirtualKeyCode": vk})
+        time.sleep(seconds)
+        self.send("Input.dispatchKeyEvent", {"type": "keyUp", "code": code, "key": key, "windowsVirtualKeyCode": vk})
+
     def tap(self, x, y):
         """A finger down and up again at once, in one place."""
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})

@@ -56,6 +56,7 @@ InputState WebInput::poll() {
         s.pointerY = v[1];
     }
     s.buttonHeld = v[2] != 0 || s.pressed || (virtualActive_ && keys.held);
+    eb_pointer_seen(s.pointerX, s.pointerY);
     return s;
 }
 

@@ -410,6 +410,7 @@ mergeInto(LibraryManager.library, {
   },
   // The whole page goes full screen, so the picture keeps its whole-factor size and the
   // pointer its mapping (a full-screen canvas would be stretched by the browser).
+  eb_pointer_seen: function (x, y) { Module.pointer = [x, y]; },
   eb_fullscreen: function (on) {
     var page = document.documentElement;
     try {
