@@ -7,6 +7,28 @@
 // The decoder's implementation lives in this file only.
 #include <stb/stb_vorbis.h>
 
+namespace {
+
+class VorbisSource : public DecodeAhead::Source {
+  public:
+    VorbisSource(stb_vorbis* v, int channels) : vorbis_(v), channels_(channels) {}
+    ~VorbisSource() override { stb_vorbis_close(vorbis_); }
+    int read(short* out, int count) override {
+        int frames = stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, out, count);
+        return frames > 0 ? frames * channels_ : 0;
+    }
+    void rewind() override { stb_vorbis_seek_start(vorbis_); }
+
+  private:
+    stb_vorbis* vorbis_;
+    int channels_;
+};
+
+// Chunks decoded ahead beyond those queued on the source.
+constexpr int kChunksAhead = 2;
+
+} // namespace
+
 std::unique_ptr<MusicStream> MusicStream::open(const std::string& path) {
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &error, nullptr);
@@ -16,65 +38,43 @@ std::unique_ptr<MusicStream> MusicStream::open(const std::string& path) {
         stb_vorbis_close(v);
         return nullptr;
     }
+    const int channels = std::min(info.channels, 2);
     return std::unique_ptr<MusicStream>(
-        new MusicStream(v, std::min(info.channels, 2), int(info.sample_rate)));
+        new MusicStream(std::make_unique<VorbisSource>(v, channels), channels, int(info.sample_rate)));
 }
 
-MusicStream::MusicStream(stb_vorbis* v, int channels, int rate)
-    : vorbis_(v), channels_(channels), rate_(rate),
-      scratch_(std::size_t(kFramesPerBuffer) * std::size_t(channels)) {
+MusicStream::MusicStream(std::unique_ptr<DecodeAhead::Source> decoder, int channels, int rate)
+    : channels_(channels), rate_(rate),
+      ahead_(std::move(decoder), kFramesPerBuffer * channels, kChunksAhead) {
     alGenBuffers(kBuffers, buffers_);
 }
 
 MusicStream::~MusicStream() {
     stop();
     alDeleteBuffers(kBuffers, buffers_);
-    stb_vorbis_close(vorbis_);
 }
 
-bool MusicStream::fill(unsigned buffer) {
-    int want = int(scratch_.size());
-    int got = 0; // shorts
-    while (got < want) {
-        int frames =
-            stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, scratch_.data() + got, want - got);
-        if (frames > 0) {
-            got += frames * channels_;
-            continue;
-        }
-        // The end of the song: a looping one goes on from its start in the same buffer.
-        if (!loop_ || atEnd_) {
-            atEnd_ = true;
-            break;
-        }
-        stb_vorbis_seek_start(vorbis_);
-        // A song too short to give any samples would spin here; one empty pass is enough.
-        int probe =
-            stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, scratch_.data() + got, want - got);
-        if (probe <= 0) {
-            atEnd_ = true;
-            break;
-        }
-        got += probe * channels_;
+void MusicStream::queueDecoded() {
+    while (!free_.empty() && !atEnd_) {
+        DecodeAhead::Take t = ahead_.take(chunk_);
+        if (t == DecodeAhead::Take::End) atEnd_ = true;
+        if (t != DecodeAhead::Take::Chunk) break;
+        ALuint b = free_.back();
+        free_.pop_back();
+        ALenum format = channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        alBufferData(b, format, chunk_.data(), ALsizei(chunk_.size() * sizeof(short)), rate_);
+        alSourceQueueBuffers(source_, 1, &b);
     }
-    if (got == 0) return false;
-    ALenum format = channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, scratch_.data(), ALsizei(got * ALsizei(sizeof(short))), rate_);
-    return true;
 }
 
 void MusicStream::start(unsigned source, bool loop) {
+    stop();
     source_ = source;
-    loop_ = loop;
     atEnd_ = false;
-    stb_vorbis_seek_start(vorbis_);
+    ahead_.restart(loop);
     alSourcei(source_, AL_BUFFER, 0);
     alSourcei(source_, AL_LOOPING, AL_FALSE); // the stream loops, not the source
-    for (unsigned b : buffers_) {
-        if (!fill(b)) break;
-        alSourceQueueBuffers(source_, 1, &b);
-    }
-    alSourcePlay(source_);
+    refill();
 }
 
 void MusicStream::refill() {
@@ -84,8 +84,9 @@ void MusicStream::refill() {
     while (processed-- > 0) {
         ALuint b = 0;
         alSourceUnqueueBuffers(source_, 1, &b);
-        if (!atEnd_ && fill(b)) alSourceQueueBuffers(source_, 1, &b);
+        free_.push_back(b);
     }
+    queueDecoded();
     ALint state = 0, queued = 0;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
@@ -93,16 +94,19 @@ void MusicStream::refill() {
 }
 
 void MusicStream::stop() {
+    free_.assign(std::begin(buffers_), std::end(buffers_));
     if (!source_) return;
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0); // unqueues everything
+    ahead_.halt();
     source_ = 0;
 }
 
 bool MusicStream::finished() const {
     if (!source_) return true;
     if (!atEnd_) return false;
-    ALint state = 0;
+    ALint state = 0, queued = 0;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    return state == AL_STOPPED;
+    alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+    return state == AL_STOPPED || queued == 0;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// A song streamed from an Ogg Vorbis file into an OpenAL source: a few buffers are kept
-// queued and refilled from the loop each step. A looping song wraps inside a buffer, so
-// the seam has no gap.
+// A song streamed from an Ogg Vorbis file into an OpenAL source. The decoding runs ahead on a
+// thread of its own (DecodeAhead); each step the game thread only hands the decoded chunks
+// to the buffers the source has finished with. Stopping and the volume act at once.
+#include "platform/desktop/decode_ahead.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-struct stb_vorbis;
 
 class MusicStream {
   public:
@@ -16,10 +16,11 @@ class MusicStream {
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;
 
-    // Fills the buffers, queues them on `source` and starts it.
+    // Plays on `source` from the start: the source starts as soon as the first chunk is
+    // decoded (within a step or so).
     void start(unsigned source, bool loop);
-    // Refills the buffers the source has finished with; restarts the source after an
-    // underrun (a long stall of the loop).
+    // Queues what has been decoded on the buffers the source has finished with; restarts
+    // the source after an underrun (a long stall of the loop).
     void refill();
     // Stops the source and takes the buffers off it.
     void stop();
@@ -29,16 +30,14 @@ class MusicStream {
   private:
     static constexpr int kBuffers = 4;
     static constexpr int kFramesPerBuffer = 8192;
-    MusicStream(stb_vorbis* v, int channels, int rate);
-    // Decodes one buffer's worth; false when nothing was left (the end of a song that
-    // does not loop).
-    bool fill(unsigned buffer);
+    MusicStream(std::unique_ptr<DecodeAhead::Source> decoder, int channels, int rate);
+    void queueDecoded();
 
-    stb_vorbis* vorbis_;
     int channels_, rate_;
+    DecodeAhead ahead_;
     unsigned buffers_[kBuffers] = {};
+    std::vector<unsigned> free_; // buffers on no queue, waiting for decoded samples
     unsigned source_ = 0;
-    bool loop_ = false;
     bool atEnd_ = false;
-    std::vector<short> scratch_;
+    std::vector<short> chunk_;
 };
