@@ -3,10 +3,12 @@
 #include "platform/image_decode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -61,8 +63,10 @@ Font deriveOutlinedFont(const Font& src, std::string name) {
     out.name = std::move(name);
     out.lineHeight = src.lineHeight;
     // Each glyph gets its own cell, one pixel larger on every side, in one strip.
+    // A glyph of no area (a space) gets no cell, whatever its size says.
     int totalW = 0, maxH = 0;
     for (const Glyph& g : src.glyphs) {
+        if (g.w <= 0 || g.h <= 0) continue;
         totalW += g.w + 2;
         maxH = std::max(maxH, g.h + 2);
     }
@@ -105,168 +109,299 @@ Font deriveOutlinedFont(const Font& src, std::string name) {
     return out;
 }
 
+// ---- checked numbers ----
+
+namespace {
+std::string shortNumber(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+} // namespace
+
+double assetReal(const json& value, const std::string& what, double min, double max) {
+    if (value.is_number()) {
+        const double v = value.get<double>();
+        if (std::isfinite(v) && v >= min && v <= max) return v;
+    }
+    throw AssetError(what + " must be a number from " + shortNumber(min) + " to " + shortNumber(max));
+}
+
+int assetInt(const json& value, const std::string& what, int min, int max) {
+    // A whole number in JSON may come as an integer or as a real without a fraction (4.0).
+    bool ok = false;
+    long long v = 0;
+    if (value.is_number_unsigned()) {
+        ok = value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<long long>::max());
+        if (ok) v = value.get<long long>();
+    } else if (value.is_number_integer()) {
+        v = value.get<long long>();
+        ok = true;
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        ok = std::isfinite(d) && d == std::floor(d) && d >= double(min) && d <= double(max);
+        if (ok) v = static_cast<long long>(d);
+    }
+    if (!ok || v < min || v > max)
+        throw AssetError(what + " must be a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max));
+    return int(v);
+}
+
 // ---- loading ----
 
 namespace {
 
-// Parsed JSON of a manifest, or null when the file does not exist.
-std::optional<json> readManifest(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// Sizes no asset of this game comes near; what lies past them is a damaged or hostile file
+// whose arithmetic would overflow or whose memory would not fit.
+constexpr int kMaxSpriteSide = 4096;
+constexpr int kMaxFrames = 4096;
+constexpr int kMaxFontMetric = 1024;
+constexpr double kMaxSoundSeconds = 3600;
+
+std::string quotedKey(const std::string& where, const char* key) { return where + ": \"" + key + "\""; }
+
+const json* member(const json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    const auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+int intField(const json& j, const char* key, const std::string& where, int min, int max,
+             std::optional<int> fallback = std::nullopt) {
+    const json* v = member(j, key);
+    if (!v && fallback) return *fallback;
+    if (!v) throw AssetError(where + ": missing \"" + key + "\"");
+    return assetInt(*v, quotedKey(where, key), min, max);
+}
+
+double realField(const json& j, const char* key, const std::string& where, double min, double max,
+                 double fallback) {
+    const json* v = member(j, key);
+    return v ? assetReal(*v, quotedKey(where, key), min, max) : fallback;
+}
+
+std::string textField(const json& j, const char* key, const std::string& where,
+                      std::optional<std::string> fallback = std::nullopt) {
+    const json* v = member(j, key);
+    if (!v && fallback) return *fallback;
+    if (!v) throw AssetError(where + ": missing \"" + key + "\"");
+    if (!v->is_string()) throw AssetError(quotedKey(where, key) + " must be a text");
+    return v->get<std::string>();
+}
+
+json parseManifest(std::string_view text, const std::string& where) {
     try {
         return json::parse(text);
     } catch (const json::exception& e) {
-        throw AssetError(path.string() + ": malformed JSON: " + e.what());
+        throw AssetError(where + ": malformed JSON: " + e.what());
     }
-}
-
-template <class T> T field(const json& j, const char* key, const std::string& where, T fallback) {
-    if (!j.contains(key)) return fallback;
-    try {
-        return j.at(key).get<T>();
-    } catch (const json::exception&) {
-        throw AssetError(where + ": bad value for \"" + key + "\"");
-    }
-}
-
-template <class T> T required(const json& j, const char* key, const std::string& where) {
-    if (!j.is_object() || !j.contains(key)) throw AssetError(where + ": missing \"" + key + "\"");
-    return field<T>(j, key, where, T{});
 }
 
 void missing(const fs::path& path) { std::cerr << "Assets: no " << path.string() << ", skipped\n"; }
 
+// A file of the asset folder as bytes; a folder or anything else that is not a plain file
+// is an asset error, as is a read that fails half way. `what` names the file in the message.
+std::string readAssetFile(const fs::path& path, const std::string& what) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) throw AssetError(what + ": is a folder, not a file");
+    if (ec || !fs::is_regular_file(st)) throw AssetError(what + ": cannot be read");
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) { // the stream's buffer throws on a failed read
+        in.setstate(std::ios::badbit);
+    }
+    if (!in.is_open() || in.bad()) throw AssetError(what + ": cannot be read");
+    return bytes;
+}
+
+// A manifest's text, or nothing when the file does not exist.
+std::optional<std::string> readManifestFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
+    return readAssetFile(path, path.string());
+}
+
 Image loadImage(const fs::path& dir, const std::string& file, const std::string& where) {
+    const std::string what = quotedKey(where, "file") + ": " + (dir / file).string();
+    const std::string bytes = readAssetFile(dir / file, what);
     Image img;
     std::string err;
-    if (!decodePngFile((dir / file).string(), img, err)) throw AssetError(where + ": " + err);
+    if (!decodePng(bytes, img, err)) throw AssetError(what + ": " + err);
     return img;
 }
 
-// Runs fn(name, entry, where) for each entry of a manifest that is an object of named
-// entries; a missing manifest is skipped with a line on standard error.
-template <class F> void forEachEntry(const fs::path& path, const char* what, F fn) {
-    auto j = readManifest(path);
-    if (!j) return missing(path);
-    if (!j->is_object()) throw AssetError(path.string() + ": expected an object of " + what);
-    for (auto& [name, v] : j->items()) fn(name, v, path.string() + ": " + name);
-}
-
-void loadSprites(Assets& a, const fs::path& dir) {
-    forEachEntry(dir / "sprites.json", "sprites",
-                 [&](const std::string& name, const json& v, const std::string& where) {
-                     Sprite s;
-                     s.name = name;
-                     s.width = required<int>(v, "width", where);
-                     s.height = required<int>(v, "height", where);
-                     s.frames = field<int>(v, "frames", where, 1);
-                     s.originX = field<double>(v, "originX", where, 0);
-                     s.originY = field<double>(v, "originY", where, 0);
-                     const std::string maskKind = field<std::string>(v, "mask", where, "precise");
-                     if (maskKind != "precise" && maskKind != "box")
-                         throw AssetError(where + ": mask must be precise or box");
-                     s.precise = maskKind == "precise";
-                     if (s.width <= 0 || s.height <= 0 || s.frames <= 0)
-                         throw AssetError(where + ": bad size or frame count");
-                     s.sheet = loadImage(dir, required<std::string>(v, "file", where), where);
-                     if (s.sheet.width < s.width * s.frames || s.sheet.height < s.height)
-                         throw AssetError(where + ": sheet smaller than its frames");
-                     a.addSprite(std::move(s));
-                 });
-}
-
-void loadFonts(Assets& a, const fs::path& dir) {
-    forEachEntry(dir / "fonts.json", "fonts",
-                 [&](const std::string& name, const json& v, const std::string& where) {
-                     Font f;
-                     f.name = name;
-                     f.lineHeight = field<int>(v, "lineHeight", where, 8);
-                     f.image = loadImage(dir, required<std::string>(v, "file", where), where);
-                     const auto glyphs = required<std::vector<std::vector<int>>>(v, "glyphs", where);
-                     if (glyphs.size() > 95) throw AssetError(where + ": more than 95 glyphs");
-                     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-                         const auto& g = glyphs[i];
-                         if (g.size() != 7)
-                             throw AssetError(where + ": glyph " + std::to_string(i) + " needs 7 numbers");
-                         f.glyphs[i] = Glyph{g[0], g[1], g[2], g[3], g[4], g[5], g[6]};
-                     }
-                     a.addFont(std::move(f));
-                 });
-}
-
-void loadRooms(Assets& a, const fs::path& dir) {
-    const fs::path roomDir = dir / "rooms";
-    const fs::path orderPath = roomDir / "rooms.json";
-    if (auto j = readManifest(orderPath)) {
-        a.setRoomOrder(field<std::vector<std::string>>(*j, "order", orderPath.string(), {}));
-    } else {
-        missing(orderPath);
+// Runs fn(name, entry, where) for each entry of a manifest that is an object of named entries.
+template <class F> void forEachEntry(const json& j, const std::string& where, const char* what, F fn) {
+    if (!j.is_object()) throw AssetError(where + ": expected an object of " + what);
+    for (auto& [name, v] : j.items()) {
+        const std::string at = where + ": " + name;
+        if (!v.is_object()) throw AssetError(at + ": expected an object");
+        fn(name, v, at);
     }
-    if (!fs::is_directory(roomDir)) return;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(roomDir))
-        if (entry.path().extension() == ".json" && entry.path().filename() != "rooms.json")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& p : files) {
-        auto j = readManifest(p);
-        if (!j) throw AssetError(p.string() + ": cannot be read");
-        try {
-            RoomData room = parseRoom(*j);
-            if (room.name.empty()) room.name = p.stem().string();
-            a.addRoom(std::move(room));
-        } catch (const AssetError& e) {
-            throw AssetError(p.string() + ": " + e.what());
+}
+
+void loadSprites(Assets& a, const fs::path& dir, const json& j, const std::string& file) {
+    forEachEntry(j, file, "sprites", [&](const std::string& name, const json& v, const std::string& where) {
+        Sprite s;
+        s.name = name;
+        s.width = intField(v, "width", where, 1, kMaxSpriteSide);
+        s.height = intField(v, "height", where, 1, kMaxSpriteSide);
+        s.frames = intField(v, "frames", where, 1, kMaxFrames, 1);
+        s.originX = realField(v, "originX", where, -kAssetFar, kAssetFar, 0);
+        s.originY = realField(v, "originY", where, -kAssetFar, kAssetFar, 0);
+        const std::string maskKind = textField(v, "mask", where, "precise");
+        if (maskKind != "precise" && maskKind != "box")
+            throw AssetError(quotedKey(where, "mask") + " must be precise or box");
+        s.precise = maskKind == "precise";
+        s.sheet = loadImage(dir, textField(v, "file", where), where);
+        if (std::int64_t(s.sheet.width) < std::int64_t(s.width) * s.frames || s.sheet.height < s.height)
+            throw AssetError(where +
+                             ": sheet smaller than its frames (\"width\" x \"frames\" by \"height\")");
+        a.addSprite(std::move(s));
+    });
+}
+
+void loadSounds(Assets& a, const fs::path& dir, const json& j, const std::string& file) {
+    forEachEntry(j, file, "sounds", [&](const std::string& name, const json& v, const std::string& where) {
+        SoundInfo info{name, textField(v, "file", where),
+                       realField(v, "seconds", where, 0, kMaxSoundSeconds, 0)};
+        // The backends open the file when it is first played; a folder there is an error now.
+        std::error_code ec;
+        if (fs::is_directory(dir / info.file, ec))
+            throw AssetError(quotedKey(where, "file") + ": " + (dir / info.file).string() +
+                             ": is a folder, not a file");
+        a.addSound(std::move(info));
+    });
+}
+
+void loadFonts(Assets& a, const fs::path& dir, const json& j, const std::string& file) {
+    forEachEntry(j, file, "fonts", [&](const std::string& name, const json& v, const std::string& where) {
+        Font f;
+        f.name = name;
+        f.lineHeight = intField(v, "lineHeight", where, 1, kMaxFontMetric, 8);
+        const json* glyphs = member(v, "glyphs");
+        if (!glyphs) throw AssetError(where + ": missing \"glyphs\"");
+        if (!glyphs->is_array() || glyphs->size() > 95)
+            throw AssetError(quotedKey(where, "glyphs") + " must be a list of at most 95 glyphs");
+        f.image = loadImage(dir, textField(v, "file", where), where);
+        for (std::size_t i = 0; i < glyphs->size(); ++i) {
+            const json& g = (*glyphs)[i];
+            const std::string at = where + ": glyph " + std::to_string(i);
+            if (!g.is_array() || g.size() != 7)
+                throw AssetError(at + " needs 7 numbers: x, y, w, h, xOffset, yOffset, advance");
+            // The glyph's rectangle lies inside the image; its offsets and advance are small.
+            Glyph& out = f.glyphs[i];
+            out.x = assetInt(g[0], at + " x", 0, f.image.width);
+            out.y = assetInt(g[1], at + " y", 0, f.image.height);
+            out.w = assetInt(g[2], at + " w", 0, f.image.width - out.x);
+            out.h = assetInt(g[3], at + " h", 0, f.image.height - out.y);
+            out.xOffset = assetInt(g[4], at + " xOffset", -kMaxFontMetric, kMaxFontMetric);
+            out.yOffset = assetInt(g[5], at + " yOffset", -kMaxFontMetric, kMaxFontMetric);
+            out.advance = assetInt(g[6], at + " advance", 0, kMaxFontMetric);
         }
+        a.addFont(std::move(f));
+    });
+}
+
+std::vector<std::vector<CurveChannel>> parseCurves(const json& j, const std::string& where) {
+    const json* curves = member(j, "curves");
+    if (!curves || !curves->is_array()) throw AssetError(where + ": expected {\"curves\": [...]}");
+    std::vector<std::vector<CurveChannel>> out;
+    for (const auto& c : *curves) {
+        const json* channels = member(c, "channels");
+        if (!channels || !channels->is_object()) throw AssetError(where + ": a curve lacks channels");
+        std::vector<CurveChannel> list;
+        for (auto& [cname, pts] : channels->items()) {
+            const std::string at = where + ": channel " + cname;
+            CurveChannel ch;
+            ch.name = cname;
+            if (!pts.is_array()) throw AssetError(at + " needs [[position, value], ...]");
+            for (const auto& pt : pts) {
+                if (!pt.is_array() || pt.size() != 2)
+                    throw AssetError(at + " needs [[position, value], ...]");
+                ch.points.emplace_back(assetReal(pt[0], at + " position", 0, 1),
+                                       assetReal(pt[1], at + " value", -kAssetFar, kAssetFar));
+            }
+            std::stable_sort(ch.points.begin(), ch.points.end(),
+                             [](const auto& p, const auto& q) { return p.first < q.first; });
+            list.push_back(std::move(ch));
+        }
+        out.push_back(std::move(list));
     }
+    return out;
+}
+
+std::vector<std::string> parseRoomOrder(const json& j, const std::string& where) {
+    const json* order = member(j, "order");
+    if (!order) return {};
+    std::vector<std::string> out;
+    if (order->is_array())
+        for (const auto& name : *order)
+            if (name.is_string()) out.push_back(name.get<std::string>());
+    if (!order->is_array() || out.size() != order->size())
+        throw AssetError(quotedKey(where, "order") + " must be a list of room names");
+    return out;
 }
 
 } // namespace
+
+void Assets::loadManifest(std::string_view name, std::string_view text) {
+    const fs::path dir(dir_);
+    const std::string file = (dir / name).string();
+    const json j = parseManifest(text, file);
+    if (name == "sprites.json") loadSprites(*this, dir, j, file);
+    else if (name == "sounds.json")
+        loadSounds(*this, dir, j, file);
+    else if (name == "fonts.json")
+        loadFonts(*this, dir, j, file);
+    else if (name == "curves.json")
+        curves_ = parseCurves(j, file);
+    else if (name == "rooms/rooms.json")
+        setRoomOrder(parseRoomOrder(j, file));
+    else if (name.starts_with("rooms/") && name.ends_with(".json")) {
+        RoomData room;
+        try {
+            room = parseRoom(j);
+        } catch (const AssetError& e) {
+            throw AssetError(file + ": " + e.what());
+        }
+        if (room.name.empty()) room.name = fs::path(name).stem().string();
+        room.file = file;
+        addRoom(std::move(room));
+    } else
+        throw AssetError(file + ": not a manifest of the asset folder");
+}
 
 std::unique_ptr<Assets> Assets::load(const std::string& dirName) {
     auto a = std::make_unique<Assets>();
     a->dir_ = dirName;
     const fs::path dir(dirName);
     if (!fs::is_directory(dir)) throw AssetError("asset folder " + dirName + " does not exist");
-    loadSprites(*a, dir);
-
-    forEachEntry(dir / "sounds.json", "sounds",
-                 [&](const std::string& name, const json& v, const std::string& where) {
-                     a->sounds_[name] = SoundInfo{name, required<std::string>(v, "file", where),
-                                                  field<double>(v, "seconds", where, 0)};
-                 });
-
-    loadFonts(*a, dir);
-
-    const fs::path curvesPath = dir / "curves.json";
-    if (auto j = readManifest(curvesPath)) {
-        const std::string where = curvesPath.string();
-        if (!j->is_object() || !j->contains("curves") || !(*j)["curves"].is_array())
-            throw AssetError(where + ": expected {\"curves\": [...]}");
-        for (const auto& c : (*j)["curves"]) {
-            std::vector<CurveChannel> channels;
-            if (!c.contains("channels") || !c["channels"].is_object())
-                throw AssetError(where + ": a curve lacks channels");
-            for (auto& [cname, pts] : c["channels"].items()) {
-                CurveChannel ch;
-                ch.name = cname;
-                try {
-                    ch.points = pts.get<std::vector<std::pair<double, double>>>();
-                } catch (const json::exception&) {
-                    throw AssetError(where + ": channel " + cname + " needs [[position, value], ...]");
-                }
-                std::stable_sort(ch.points.begin(), ch.points.end(),
-                                 [](const auto& p, const auto& q) { return p.first < q.first; });
-                channels.push_back(std::move(ch));
-            }
-            a->curves_.push_back(std::move(channels));
-        }
-    } else {
-        missing(curvesPath);
+    for (const char* name :
+         {"sprites.json", "sounds.json", "fonts.json", "curves.json", "rooms/rooms.json"}) {
+        if (auto text = readManifestFile(dir / name)) a->loadManifest(name, *text);
+        else
+            missing(dir / name);
     }
-
-    loadRooms(*a, dir);
+    const fs::path roomDir = dir / "rooms";
+    std::error_code ec;
+    if (!fs::is_directory(roomDir, ec)) return a;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(roomDir, ec))
+        if (entry.path().extension() == ".json" && entry.path().filename() != "rooms.json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& p : files) {
+        const std::string name = "rooms/" + p.filename().string();
+        auto text = readManifestFile(p);
+        if (!text) throw AssetError(p.string() + ": cannot be read");
+        a->loadManifest(name, *text);
+    }
     return a;
 }
 
@@ -316,6 +451,11 @@ const Sprite& Assets::addSprite(Sprite sprite) {
     else
         slot = std::make_unique<Sprite>(std::move(sprite));
     return *slot;
+}
+
+void Assets::addSound(SoundInfo sound) {
+    std::string name = sound.name;
+    sounds_[std::move(name)] = std::move(sound);
 }
 
 void Assets::addRoom(RoomData room) {

@@ -25,6 +25,14 @@ struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Positions, origins, depths and curve values in asset files lie within this distance of 0
+// (the rooms are 96 x 160); farther is a damaged file, whose numbers would overflow later.
+inline constexpr double kAssetFar = 1e6;
+// A number of an asset file, checked: finite and within [min, max] (assetInt: whole), else an
+// AssetError saying "WHAT must be ...". `what` names the file and the field.
+double assetReal(const nlohmann::json& value, const std::string& what, double min, double max);
+int assetInt(const nlohmann::json& value, const std::string& what, int min, int max);
+
 // RGBA8 pixels, row-major, 0xAABBGGRR in memory order r, g, b, a.
 struct Image {
     int width = 0, height = 0;
@@ -75,8 +83,15 @@ struct TextCache; // the shapes of texts laid out so far (text.cpp)
 
 class Assets {
   public:
-    // Reads every manifest and decodes every sheet; throws AssetError naming what is wrong.
+    // Reads every manifest and decodes every sheet; throws AssetError naming the file and the
+    // field that is wrong. Every number is range-checked, so edited files cannot overflow.
     static std::unique_ptr<Assets> load(const std::string& dir);
+    Assets() = default;
+    explicit Assets(std::string dir) : dir_(std::move(dir)) {}
+    // Reads one manifest's text as load() reads the file `name` of the asset folder:
+    // sprites.json, sounds.json, fonts.json, curves.json, rooms/rooms.json or rooms/NAME.json
+    // (the files it names, such as sheets, come from the folder). Throws AssetError.
+    void loadManifest(std::string_view name, std::string_view text);
 
     const std::string& dir() const { return dir_; }
     const Sprite* sprite(std::string_view name) const;
@@ -91,6 +106,7 @@ class Assets {
     const Font& addFont(Font font);
     // Sprites made in code (tests build small fixtures this way).
     const Sprite& addSprite(Sprite sprite);
+    void addSound(SoundInfo sound);
     void addRoom(RoomData room); // a room not yet in the order joins at its end
     void setRoomOrder(std::vector<std::string> order) { roomOrder_ = std::move(order); }
 

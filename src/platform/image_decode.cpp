@@ -7,26 +7,32 @@
 
 #include "platform/image_decode.h"
 
-#include <fstream>
-#include <iterator>
+#include <limits>
 
-bool decodePngFile(const std::string& path, Image& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+bool decodePng(std::string_view bytes, Image& out, std::string& error) {
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
+        error = "too large a file";
         return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = int(bytes.size());
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                int(bytes.size()), &w, &h, &channels, 4);
-    if (!data) {
-        error = path + ": " + stbi_failure_reason();
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+        error = stbi_failure_reason();
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || (long long)w * h > kMaxImagePixels) {
+        error = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
+        return false;
+    }
+    unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+    if (!pixels) {
+        error = stbi_failure_reason();
         return false;
     }
     out.width = w;
     out.height = h;
-    out.rgba.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
-    stbi_image_free(data);
+    out.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(pixels);
     return true;
 }

@@ -28,6 +28,7 @@ struct LayerData {
 
 struct RoomData {
     std::string name;
+    std::string file; // where it was read from, for messages; empty for a room made in code
     int width = 96, height = 160;
     std::vector<LayerData> layers;
     std::vector<Placement> placements;

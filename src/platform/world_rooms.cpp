@@ -1,7 +1,10 @@
 // Rooms, layers, the render surface, suspension and the end of the program.
 #include "platform/world.h"
 
+#include "platform/assets.h"
+
 #include <algorithm>
+#include <string>
 
 void World::startFirstRoom() {
     const auto& order = assets_.roomOrder();
@@ -73,8 +76,17 @@ void World::loadRoom(const RoomData& room) {
         layers_.push_back(std::move(layer));
     }
     viewX = viewY = 0;
-    for (const Placement& p : room.placements)
-        createByName(p.kind, p.x, p.y, p.depth, p.overrides, p.snippet);
+    std::size_t index = 0;
+    for (const Placement& p : room.placements) {
+        try {
+            createByName(p.kind, p.x, p.y, p.depth, p.overrides, p.snippet);
+        } catch (const AssetError& e) {
+            // An override of the wrong type for its kind's field shows only now; say where it is.
+            throw AssetError((room.file.empty() ? "room " + room.name : room.file) + ": placement " +
+                             std::to_string(index) + ": " + e.what());
+        }
+        ++index;
+    }
 }
 
 Layer* World::layer(std::string_view name) {

@@ -129,6 +129,121 @@ TEST(EngineAssets, MalformedFilesThrowNamingTheFile) {
     EXPECT_NE(error.find("third.json: cannot be read"), std::string::npos) << error;
 }
 
+// Numbers that once overflowed or were undefined (3e9 and 1e42 as an int, 65536 x 65536
+// frames that wrapped past the sheet-size check, a glyph of negative width), and files that
+// are folders: each an asset error naming the file and the field.
+TEST(EngineAssets, OutOfRangeNumbersAndFoldersAreErrorsNamingFileAndField) {
+    const std::string sprite = R"("file": "sprites/spr_two.png", "width": 4, "height": 4)";
+    const std::string font = R"({"fnt_x": {"file": "sprites/spr_two.png", "glyphs": [)";
+    const std::string room = R"({"name": "first", "placements": [{"kind": "Wall", )";
+    struct Case {
+        std::string file, text;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": 3e9, "height": 4}})",
+         {"sprites.json: spr_x: \"width\" must be a whole number from 1 to"}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": 1e42, "height": 4}})",
+         {"\"width\""}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": 4, "height": 4.5}})",
+         {"\"height\""}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": "4", "height": 4}})",
+         {"\"width\""}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": 65536, "height": 65536, "frames": 65536}})",
+         {"spr_x: \"width\""}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": 4, "height": 4, "frames": 1073741824}})",
+         {"spr_x: \"frames\""}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites/spr_two.png", "width": 4000, "height": 4, "frames": 4000}})",
+         {"spr_x: sheet smaller than its frames"}},
+        {"sprites.json", "{\"spr_x\": {" + sprite + ", \"originX\": 1e42}}", {"spr_x: \"originX\""}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "sprites", "width": 4, "height": 4}})",
+         {"spr_x: \"file\"", "sprites: is a folder, not a file"}},
+        {"sprites.json",
+         R"({"spr_x": {"file": "huge.png", "width": 4, "height": 4}})",
+         {"spr_x: \"file\"", "huge.png", "8192 x 8192 pixels is too large"}},
+        {"sprites.json", R"({"spr_x": 4})", {"spr_x: expected an object"}},
+        {"fonts.json", font + "[0, 0, -5, 3, 0, 0, 4]]}}", {"fonts.json: fnt_x: glyph 0 w must be"}},
+        {"fonts.json", font + "[0, 0, 1, 1, 0, 0, 4], [6, 0, 3, 1, 0, 0, 4]]}}", {"fnt_x: glyph 1 w"}},
+        {"fonts.json", font + "[3e9, 0, 1, 1, 0, 0, 4]]}}", {"fnt_x: glyph 0 x"}},
+        {"fonts.json", font + "[0, 0, 1, 1, 1e42, 0, 4]]}}", {"fnt_x: glyph 0 xOffset"}},
+        {"fonts.json", font + "[0, 0, 1, 1, 0, 0, -4]]}}", {"fnt_x: glyph 0 advance"}},
+        {"fonts.json", font + "[0, 0, 1, 1, 0, 0]]}}", {"fnt_x: glyph 0 needs 7 numbers"}},
+        {"fonts.json",
+         R"({"fnt_x": {"file": "sprites/spr_two.png", "lineHeight": 1e42, "glyphs": []}})",
+         {"fnt_x: \"lineHeight\""}},
+        {"fonts.json", R"({"fnt_x": {"file": "sprites/spr_two.png", "glyphs": 7}})", {"fnt_x: \"glyphs\""}},
+        {"fonts.json", R"({"fnt_x": {"file": "rooms", "glyphs": []}})", {"fnt_x: \"file\"", "is a folder"}},
+        {"sounds.json",
+         R"({"snd_x": {"file": "sounds/x.wav", "seconds": -1}})",
+         {"sounds.json: snd_x: \"seconds\" must be a number from 0 to"}},
+        {"sounds.json", R"({"snd_x": {"file": "rooms", "seconds": 1}})", {"snd_x: \"file\"", "is a folder"}},
+        {"sounds.json", R"({"snd_x": {"file": 5}})", {"snd_x: \"file\" must be a text"}},
+        {"curves.json",
+         R"({"curves": [{"channels": {"curve1": [[2, 0]]}}]})",
+         {"curves.json: channel curve1 position must be a number from 0 to 1"}},
+        {"curves.json", R"({"curves": [{"channels": {"curve1": [[0, 1e42]]}}]})", {"channel curve1 value"}},
+        {"rooms/rooms.json", R"({"order": ["first", 2]})", {"rooms.json: \"order\""}},
+        {"rooms/first.json",
+         R"({"name": "first", "width": 65536, "height": 65536})",
+         {"first.json: room first: \"width\""}},
+        {"rooms/first.json", room + R"("x": 1e42}]})", {"first.json: room first: placement 0: \"x\""}},
+        {"rooms/first.json", room + R"("depth": "deep"}]})", {"placement 0: \"depth\""}},
+        {"rooms/first.json",
+         R"({"name": "first", "layers": [{"name": "B", "depth": -1e42}]})",
+         {"first.json: room first: layer 0: \"depth\""}},
+        {"rooms/first.json",
+         room + R"("overrides": {"xScale": 1e42}}]})",
+         {"placement 0: override \"xScale\""}},
+        {"rooms/first.json",
+         room + R"("overrides": {"timers": [1, 2, 3e9]}}]})",
+         {"placement 0: override \"timers\".2"}},
+        {"rooms/first.json",
+         room + R"("overrides": {"blend": "#zzzzzz"}}]})",
+         {"placement 0: override \"blend\" must be a colour"}},
+        {"rooms/first.json", room + R"("overrides": {"blend": -1}}]})", {"override \"blend\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AssetFolder f;
+        writeMinimal(f);
+        // A PNG whose header claims 8192 x 8192 pixels: refused before it is decoded.
+        f.write("huge.png",
+                std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x20\0\0\0\x20\0\x08\x06\0\0\0", 29));
+        f.write(c.file, c.text);
+        const std::string error = f.errorOf();
+        for (const std::string& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error;
+    }
+    // A room file that is a folder.
+    AssetFolder f;
+    writeMinimal(f);
+    fs::create_directories(f.dir / "rooms" / "third.json");
+    const std::string error = f.errorOf();
+    EXPECT_NE(error.find("third.json: is a folder, not a file"), std::string::npos) << error;
+}
+
+// A font made in code may still hold a glyph of negative size; it gets no cell of its own.
+TEST(EngineAssets, OutlinedFontSkipsGlyphsOfNoArea) {
+    Font src;
+    src.image.width = 4, src.image.height = 2;
+    src.image.rgba.assign(4 * 2 * 4, 255);
+    src.glyphs[1] = Glyph{0, 0, -50, 2, 0, 0, 3};
+    src.glyphs[2] = Glyph{0, 0, 4, 2, 0, 0, 5};
+    const Font out = deriveOutlinedFont(src, "outlined");
+    EXPECT_EQ(out.image.width, 6);
+    EXPECT_EQ(out.image.height, 4);
+    EXPECT_EQ(out.glyphs[1].w, 0);
+    EXPECT_EQ(out.glyphs[2].w, 6);
+    EXPECT_EQ(out.glyphs[2].advance, 5);
+}
+
 TEST(EngineAssets, CurvesInterpolateAndClamp) {
     AssetFolder f;
     writeMinimal(f);
