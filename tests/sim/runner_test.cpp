@@ -199,3 +199,34 @@ TEST_F(SimRunner, StartLevelBringsTheBossWithItsSatellitesAndTheSummarySaysSo) {
     EXPECT_EQ(summary["runs"][0]["level"], 25);
     EXPECT_EQ(summary["runs"][0]["end"], "unfinished");
 }
+
+TEST_F(SimRunner, ADamagedAssetFileStopsTheRunNamingTheFileAndTheField) {
+    // The game's own files, linked, but for one that is edited.
+    const fs::path real = EYEBOUNCE_ASSET_DIR;
+    const auto damaged = [&](const std::string& name, const std::string& text) {
+        const fs::path assets = dir / "assets";
+        fs::remove_all(assets);
+        for (const auto& entry : fs::recursive_directory_iterator(real))
+            if (!entry.is_directory()) {
+                const fs::path to = assets / fs::relative(entry.path(), real);
+                fs::create_directories(to.parent_path());
+                fs::create_symlink(entry.path(), to);
+            }
+        fs::remove(assets / name);
+        std::ofstream(assets / name) << text;
+        ::setenv("EYEBOUNCE_ASSETS", assets.c_str(), 1);
+        SimResult r = sim({"--steps", "30"});
+        ::unsetenv("EYEBOUNCE_ASSETS");
+        return r;
+    };
+    SimResult font =
+        damaged("fonts.json",
+                R"({"fnt_cyber": {"file": "fonts/fnt_cyber.png", "glyphs": [[0, 0, -5, 3, 0, 0, 4]]}})");
+    EXPECT_EQ(font.status, 1);
+    EXPECT_NE(font.err.find("fonts.json: fnt_cyber: glyph 0 w must be"), std::string::npos) << font.err;
+    // A field of the wrong type for its kind shows when the room is made, five steps in.
+    SimResult room = damaged("rooms/title.json", R"({"name": "title", "placements": [
+        {"kind": "Tutorial", "x": 0, "y": 0}, {"kind": "Wall", "overrides": {"visible": "yes"}}]})");
+    EXPECT_EQ(room.status, 1);
+    EXPECT_NE(room.err.find("title.json: placement 1: "), std::string::npos) << room.err;
+}
