@@ -39,6 +39,12 @@ void Entity::setDirection(double degrees) {
     vspeed_ = lengthdirY(speed_, direction_);
 }
 
+SolidFlag& SolidFlag::operator=(bool on) {
+    on_ = on;
+    if (on && !listed_ && owner_->world_) owner_->world_->listSolid(*owner_);
+    return *this;
+}
+
 // ---- look ----
 
 int Entity::frameCount() const { return sprite ? std::max(1, sprite->frames) : 1; }

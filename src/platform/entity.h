@@ -50,6 +50,24 @@ class Collisions {
     std::vector<Entry> entries;
 };
 
+// Whether other entities bounce off this one. Reads and writes as a bool; the world lists the
+// entities made solid, so that a bounce looks at those alone.
+class SolidFlag {
+  public:
+    explicit SolidFlag(Entity& owner) : owner_(&owner) {}
+    SolidFlag(const SolidFlag&) = delete;
+    SolidFlag& operator=(bool on);
+    SolidFlag& operator=(const SolidFlag& other) { return *this = bool(other); }
+    operator bool() const { return on_; }
+
+  private:
+    friend class World;
+    Entity* owner_;
+    bool on_ = false;
+    bool listed_ = false; // in the world's list of solids
+};
+template <class Json> void to_json(Json& j, const SolidFlag& s) { j = bool(s); }
+
 class Entity {
   public:
     static constexpr unsigned categories = Category::None; // a kind may hide this with its own
@@ -98,7 +116,7 @@ class Entity {
     Color blend = kWhite;
     double depth = 0;
     bool visible = true;
-    bool solid = false;
+    SolidFlag solid{*this};
     bool persistent = false; // survives room changes (Init)
 
     int frameCount() const; // the sprite's frame count, 1 without a sprite
@@ -142,6 +160,7 @@ class Entity {
 
   private:
     friend class World;
+    friend class SolidFlag;
     World* world_ = nullptr;
     EntityId id_ = kNoEntity;
     KindId kind_ = -1;

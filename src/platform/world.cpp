@@ -3,6 +3,7 @@
 #include "platform/null_backends.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iostream>
 
@@ -47,7 +48,10 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
         declared_[k] = true;
         e.declareCollisions(collisionTables_[k]);
     }
+    if (e.solid) listSolid(e); // made solid before it joined
     byKind_[k].push_back(&e);
+    for (unsigned bits = categories; bits; bits &= bits - 1)
+        byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
     byId_[e.id_] = &e;
     entities_.push_back(std::move(owned));
 }
@@ -82,11 +86,7 @@ Entity* World::find(EntityId id) const {
     return it->second;
 }
 
-std::vector<Entity*> World::snapshotKind(KindId kind) const {
-    if (kind < 0 || std::size_t(kind) >= byKind_.size()) return {};
-    return byKind_[std::size_t(kind)];
-}
-
+// Members of any of several categories, in creation order.
 std::vector<Entity*> World::snapshotCategory(unsigned category) const {
     std::vector<Entity*> out;
     for (const auto& e : entities_)
@@ -112,6 +112,10 @@ int World::countNamed(std::string_view kindName) const {
 
 int World::countCategory(unsigned category) const {
     int n = 0;
+    if (std::has_single_bit(category)) {
+        for (const Entity* e : byCategory_[std::size_t(std::countr_zero(category))]) n += active(*e);
+        return n;
+    }
     for (const auto& e : entities_) n += (e->categoryBits_ & category) && active(*e);
     return n;
 }
@@ -142,12 +146,21 @@ void World::markRemoved(Entity& e, bool runDestroy) {
     if (runDestroy) e.onDestroy();
 }
 
+void World::listSolid(Entity& e) {
+    e.solid.listed_ = true;
+    solids_.push_back(&e);
+}
+
 void World::reclaim() {
     if (!anyRemoved_) return;
     anyRemoved_ = false;
-    for (auto& list : byKind_)
+    auto dropRemoved = [](std::vector<Entity*>& list) {
         list.erase(std::remove_if(list.begin(), list.end(), [](Entity* e) { return e->removed_; }),
                    list.end());
+    };
+    for (auto& list : byKind_) dropRemoved(list);
+    dropRemoved(solids_);
+    for (auto& list : byCategory_) dropRemoved(list);
     for (const auto& e : entities_)
         if (e->removed_) byId_.erase(e->id_);
     entities_.erase(std::remove_if(entities_.begin(), entities_.end(),

@@ -15,6 +15,8 @@
 #include "platform/interfaces.h"
 #include "platform/random.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -134,13 +136,23 @@ class World {
     template <class T> bool exists(Ref<T> r) const { return get(r) != nullptr; }
 
     // Group operations: live, unsuspended entities in creation order.
+    // One created meanwhile is passed by, as are the removed.
     template <class T, class F> void forEach(F&& f) {
-        for (Entity* e : snapshotKind(kindIdOf<T>()))
-            if (active(*e)) f(static_cast<T&>(*e));
+        const KindId kind = kindIdOf<T>();
+        if (std::size_t(kind) >= byKind_.size()) return;
+        const std::vector<Entity*>& list = byKind_[std::size_t(kind)];
+        for (std::size_t i = 0, n = list.size(); i < n && i < list.size(); ++i)
+            if (active(*list[i])) f(static_cast<T&>(*list[i]));
     }
     template <class F> void forEachCategory(unsigned category, F&& f) {
-        for (Entity* e : snapshotCategory(category))
-            if (active(*e)) f(*e);
+        if (!std::has_single_bit(category)) {
+            for (Entity* e : snapshotCategory(category))
+                if (active(*e)) f(*e);
+            return;
+        }
+        const std::vector<Entity*>& list = byCategory_[std::size_t(std::countr_zero(category))];
+        for (std::size_t i = 0, n = list.size(); i < n && i < list.size(); ++i)
+            if (active(*list[i])) f(*list[i]);
     }
     template <class T> int count() const { return countKind(kindIdOf<T>()); }
     int countKind(KindId kind) const;
@@ -173,6 +185,9 @@ class World {
     }
     Entity* touchingCategory(const Entity& e, double px, double py, unsigned category) const {
         return touchingKind(e, px, py, -1, category);
+    }
+    Entity* touchingOfKind(const Entity& e, double px, double py, KindId kind) const {
+        return kind >= 0 ? touchingKind(e, px, py, kind, 0) : nullptr;
     }
     // The first entity of a kind (creation order) whose mask the segment crosses.
     template <class T> T* lineHit(double x1, double y1, double x2, double y2, bool precise = true) const {
@@ -221,12 +236,12 @@ class World {
     // Engine internals used by templates.
     bool active(const Entity& e) const { return !e.removed_ && !e.suspended_; }
     void markRemoved(Entity& e, bool runDestroy);
+    void listSolid(Entity& e); // e has just been made solid
 
   private:
     void adopt(std::unique_ptr<Entity> e, KindId kind, std::string_view name, unsigned categories, double x,
                double y, double depth);
     void finishCreate(Entity& e);
-    std::vector<Entity*> snapshotKind(KindId kind) const;
     std::vector<Entity*> snapshotCategory(unsigned category) const;
     Entity* firstKind(KindId kind) const;
     Entity* nearestKind(KindId kind, unsigned category, double px, double py) const;
@@ -241,6 +256,10 @@ class World {
     void applyOverrides(Entity& e, const nlohmann::json& overrides);
     bool freeOfSolids(const Entity& e, double px, double py,
                       const std::vector<Entity*>& solids) const; // solids: cached boxes
+    // Every entity made solid since it last was found not to be (in no particular order),
+    // and the lists a bounce works in.
+    std::vector<Entity*> solids_;
+    std::vector<Entity*> bounceSolids_, bounceTouched_;
 
     // Calls f on each live, unsuspended entity as the list stood when the call began (one
     // created meanwhile joins from the next phase).
@@ -271,6 +290,8 @@ class World {
     // By KindId, creation order. A deque, so that a kind first made inside a collision
     // handler grows the table without moving the list that handler's phase is walking.
     std::deque<std::vector<Entity*>> byKind_;
+    // By category bit, creation order: the members of each category.
+    std::array<std::vector<Entity*>, 32> byCategory_;
     std::deque<Collisions> collisionTables_; // by KindId
     std::vector<bool> declared_;             // by KindId: declareCollisions has run
     bool anyRemoved_ = false;

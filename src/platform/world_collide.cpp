@@ -3,10 +3,12 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace {
 
@@ -156,6 +158,11 @@ Entity* World::touchingKind(const Entity& e, double px, double py, KindId kind, 
             if (touches(*o)) return o;
         return nullptr;
     }
+    if (std::has_single_bit(category)) {
+        for (Entity* o : byCategory_[std::size_t(std::countr_zero(category))])
+            if (touches(*o)) return o;
+        return nullptr;
+    }
     for (const auto& o : entities_)
         if ((o->categoryBits_ & category) && touches(*o)) return o.get();
     return nullptr;
@@ -186,6 +193,11 @@ Entity* World::lineHitKind(double x1, double y1, double x2, double y2, KindId ki
             if (active(*o) && hits(*o)) return o;
         return nullptr;
     }
+    if (std::has_single_bit(category)) {
+        for (Entity* o : byCategory_[std::size_t(std::countr_zero(category))])
+            if (active(*o) && hits(*o)) return o;
+        return nullptr;
+    }
     for (const auto& o : entities_)
         if ((o->categoryBits_ & category) && active(*o) && hits(*o)) return o.get();
     return nullptr;
@@ -202,6 +214,8 @@ Entity* World::nearestKind(KindId kind, unsigned category, double px, double py)
     if (kind >= 0) {
         if (std::size_t(kind) < byKind_.size())
             for (Entity* o : byKind_[std::size_t(kind)]) consider(o);
+    } else if (std::has_single_bit(category)) {
+        for (Entity* o : byCategory_[std::size_t(std::countr_zero(category))]) consider(o);
     } else {
         for (const auto& o : entities_)
             if (o->categoryBits_ & category) consider(o.get());
@@ -232,14 +246,28 @@ bool World::freeOfSolids(const Entity& e, double px, double py, const std::vecto
 // a ball touching two wall pieces (or both faces of a corner) does, never turns it back in.
 void World::bounce(Entity& e) {
     if (!maskOf(e)) return;
-    std::vector<Entity*> solids, touched;
+    // The list of solids is pruned of those no longer solid as it is read.
+    std::size_t kept = 0;
+    for (Entity* o : solids_) {
+        if (!o->solid || o->removed_) {
+            o->solid.listed_ = false;
+            continue;
+        }
+        solids_[kept++] = o;
+    }
+    solids_.resize(kept);
+    // Which solids e touches, and whether moving back frees it, do not depend on the order
+    // the solids are looked at in.
+    std::vector<Entity*>& solids = bounceSolids_;
+    std::vector<Entity*>& touched = bounceTouched_;
+    solids.clear(), touched.clear();
     const Box box = e.bbox();
-    for (const auto& o : entities_) {
-        if (o.get() == &e || !o->solid || !active(*o) || !maskOf(*o)) continue;
-        solids.push_back(o.get());
+    for (Entity* o : solids_) {
+        if (o == &e || !active(*o) || !maskOf(*o)) continue;
+        solids.push_back(o);
         const Box& ob = cachedBox(*o);
         if (box.overlaps(ob) && shapesOverlap(e, *maskOf(e), e.x, e.y, box, *o, *maskOf(*o), ob))
-            touched.push_back(o.get());
+            touched.push_back(o);
     }
     if (touched.empty()) return;
     double h = e.hspeed_, v = e.vspeed_;
@@ -388,8 +416,10 @@ void World::runCollisions() {
     // by a handler waits for the next step's phase.
     kindCountsAtStart_.resize(byKind_.size());
     for (std::size_t k = 0; k < byKind_.size(); ++k) kindCountsAtStart_[k] = byKind_[k].size();
-    std::vector<std::vector<Entity*>> categoryLists;
-    std::vector<bool> categoryListed;
+    std::array<std::size_t, 32> categoryCounts{};
+    for (std::size_t b = 0; b < byCategory_.size(); ++b) categoryCounts[b] = byCategory_[b].size();
+    // Entries for several categories at once, rare: their members listed when first needed.
+    std::map<unsigned, std::pair<std::vector<Entity*>, Grid>> mixed;
     for (std::size_t i = 0; i < n; ++i) {
         Entity& self = *entities_[i];
         if (!active(self) || !maskOf(self)) continue;
@@ -404,20 +434,19 @@ void World::runCollisions() {
                 collideWith(self, k, en, byKind_[std::size_t(kind)], m, kindGrids_[std::size_t(kind)]);
             } else {
                 const unsigned category = collisionTables_[k].entries[en].category;
-                const int bit = std::countr_zero(category);
-                if (bit >= 32) continue;
-                if (categoryGrids_.size() <= std::size_t(bit)) categoryGrids_.resize(std::size_t(bit) + 1);
-                if (categoryLists.size() <= std::size_t(bit)) {
-                    categoryLists.resize(std::size_t(bit) + 1);
-                    categoryListed.resize(std::size_t(bit) + 1, false);
+                if (std::has_single_bit(category)) {
+                    const auto bit = std::size_t(std::countr_zero(category));
+                    if (categoryGrids_.size() <= bit) categoryGrids_.resize(bit + 1);
+                    collideWith(self, k, en, byCategory_[bit], categoryCounts[bit], categoryGrids_[bit]);
+                    continue;
                 }
-                auto& list = categoryLists[std::size_t(bit)];
-                if (!categoryListed[std::size_t(bit)]) {
-                    categoryListed[std::size_t(bit)] = true;
+                if (category == 0) continue;
+                auto [it, added] = mixed.try_emplace(category);
+                auto& [list, grid] = it->second;
+                if (added)
                     for (std::size_t j = 0; j < n; ++j)
                         if (entities_[j]->categoryBits_ & category) list.push_back(entities_[j].get());
-                }
-                collideWith(self, k, en, list, list.size(), categoryGrids_[std::size_t(bit)]);
+                collideWith(self, k, en, list, list.size(), grid);
             }
         }
     }

@@ -56,10 +56,6 @@ void gtfoCategory(Entity& self, unsigned category, double stride) {
 
 void gtfoKind(Entity& self, KindId kindId, double stride) {
     gtfoWith(self, stride, [kindId](const Entity& e, double px, double py) {
-        const World& w = e.world();
-        for (const Entity* other : w.allEntities())
-            if (other != &e && other->kind() == kindId && w.active(*other) && w.overlapsAt(e, px, py, *other))
-                return true;
-        return false;
+        return e.world().touchingOfKind(e, px, py, kindId) != nullptr;
     });
 }
