@@ -99,8 +99,9 @@ void Draw::text(double x, double y, std::string_view str, const TextStyle& style
     const double alpha = std::min(style.alpha, 1.0);
     for (const TextPiece& p : layout.pieces) {
         if (p.font) {
-            world_.renderer().drawChar(*p.font, p.ch, p.x - world_.viewX, p.y - world_.viewY, p.scale,
-                                       glyphColor, alpha);
+            const Glyph* g = p.font->glyph(p.ch);
+            world_.renderer().drawGlyph(*p.font, g->x, g->y, g->w, g->h, p.x - world_.viewX,
+                                        p.y - world_.viewY, p.scale, glyphColor, alpha);
         } else if (p.sprite) {
             sprite(p.sprite, 0, p.x + p.sprite->originX * p.scale, p.y + p.sprite->originY * p.scale, p.scale,
                    p.scale, 0, style.blend, alpha);
@@ -110,9 +111,4 @@ void Draw::text(double x, double y, std::string_view str, const TextStyle& style
 
 void Draw::image(ImageId id, double x, double y, double w, double h) {
     world_.renderer().drawImageStretched(id, x - world_.viewX, y - world_.viewY, w, h);
-}
-
-void Renderer::drawChar(const Font& font, char ch, double x, double y, double scale, Color color,
-                        double alpha) {
-    if (const Glyph* g = font.glyph(ch)) drawGlyph(font, g->x, g->y, g->w, g->h, x, y, scale, color, alpha);
 }

@@ -36,10 +36,6 @@ class Renderer {
     // A glyph cut from a font image, top-left at (x, y), scaled.
     virtual void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y, double scale,
                            Color color, double alpha) = 0;
-    // The glyph of character `ch`: by default cut where the font says it sits. A backend that
-    // keeps the character itself (the recording one) takes it as it is.
-    virtual void drawChar(const Font& font, char ch, double x, double y, double scale, Color color,
-                          double alpha);
     virtual void fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) = 0;
     virtual void circleOutline(double x, double y, double r, Color c, double alpha) = 0;
     virtual void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) = 0;

@@ -37,8 +37,6 @@ class HeadlessRenderer : public Renderer {
     void drawSprite(const SpriteDraw& d) override;
     void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y, double scale,
                    Color color, double alpha) override;
-    void drawChar(const Font& font, char ch, double x, double y, double scale, Color color,
-                  double alpha) override;
     void fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) override;
     void circleOutline(double x, double y, double r, Color c, double alpha) override;
     void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) override;

@@ -63,13 +63,6 @@ void HeadlessRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int g
     recordGlyph(font, glyphChar(font, gx, gy, gw, gh), gw, gh, x, y, scale, color, alpha);
 }
 
-void HeadlessRenderer::drawChar(const Font& font, char ch, double x, double y, double scale, Color color,
-                                double alpha) {
-    const Glyph* g = font.glyph(ch);
-    if (!g) return;
-    recordGlyph(font, ch, g->w, g->h, x, y, scale, color, alpha);
-}
-
 void HeadlessRenderer::recordGlyph(const Font& font, char ch, int gw, int gh, double x, double y,
                                    double scale, Color color, double alpha) {
     RecordedDraw& d = add(RecordedDraw::Op::Glyph);
