@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct Sprite;
 struct Font;
@@ -96,5 +98,26 @@ class Storage {
     virtual bool exists(std::string_view name) const = 0;
     virtual std::optional<std::string> read(std::string_view name) const = 0;
     // Atomic: written to a temporary file in the same folder, then renamed over the old one.
+    // A storage may finish the write later, in the order given; reads see it at once.
     virtual bool write(std::string_view name, std::string_view bytes) = 0;
+    // Several files that must reach the disk together: after a crash the next start sees
+    // all of them new or all old. Storages that cannot promise it write them in turn.
+    virtual bool writeTogether(const std::vector<std::pair<std::string, std::string>>& files) {
+        bool ok = true;
+        for (const auto& [name, bytes] : files) ok = write(name, bytes) && ok;
+        return ok;
+    }
+    // Writes that failed since the last call, each with the file's full path and the
+    // system's reason ("No space left on device").
+    struct Failure {
+        std::string name, path, reason;
+        int error = 0;
+    };
+    virtual std::vector<Failure> takeFailures() { return {}; }
+    // Whether something that is not a plain file (a link, a folder) stands at the name.
+    virtual bool isNotAFile(std::string_view) const { return false; }
+    // What the storage did on its own (tidying at start-up), as lines for the debug log.
+    virtual std::vector<std::string> takeNotes() { return {}; }
+    // Returns once every write asked for so far is on the disk or has failed.
+    virtual void flush() {}
 };

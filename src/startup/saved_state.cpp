@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr std::string_view kSection = "Settings";
 constexpr std::string_view kBadPowerupFile = "Bing.bong.bad";
+constexpr std::string_view kBadSettingsFile = "Ping.pong.bad";
 
 struct SettingKey {
     std::string_view name;
@@ -91,12 +93,80 @@ bool hasExtraEntries(const nlohmann::json& j) {
 void writeOrLog(World& w, std::string_view name, std::string_view bytes) {
     if (!w.storage().write(name, bytes)) w.log("Could not write " + std::string(name));
 }
+
+// A link or a folder where a save belongs is not read, nor copied anywhere.
+bool notAFile(World& w, std::string_view name) {
+    if (!w.storage().isNotAFile(name)) return false;
+    w.log(std::string(name) + " is a link or a folder, not a file; not read");
+    return true;
+}
+
+// The settings file with these keys of the Globals set, or nothing when the file is there
+// but cannot be read (saving then would put defaults over the player's currency).
+std::optional<std::string> settingsWith(World& w, const std::vector<std::string_view>& keys) {
+    IniFile ini;
+    if (const auto text = w.storage().read(kSettingsFile)) ini = IniFile::parse(*text);
+    else if (w.storage().exists(kSettingsFile)) {
+        w.log("Settings file " + std::string(kSettingsFile) + " could not be read; not saved");
+        return std::nullopt;
+    }
+    const Globals& g = globals(w);
+    for (std::string_view name : keys) {
+        if (const SettingKey* k = findKey(name)) ini.setReal(kSection, k->name, g.*k->field);
+        else
+            w.log("No setting called " + std::string(name));
+    }
+    return ini.serialize();
+}
+
+std::string catalogueBytes(const PowerupCatalogue& c) {
+    nlohmann::ordered_json j;
+    j["unlocked"] = c.unlocked;
+    j["enabled"] = c.enabled;
+    j["name"] = c.name;
+    j["description"] = c.description;
+    std::string bytes = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    bytes.push_back('\0');
+    return bytes;
+}
+
+// The powerup file for the catalogue, or nothing when the one there cannot be read.
+std::optional<std::string> powerupBytes(World& w) {
+    if (w.storage().exists(kPowerupFile) && !w.storage().read(kPowerupFile)) {
+        // The purchases in a file we cannot read are not ours to overwrite.
+        w.log("Powerup file " + std::string(kPowerupFile) + " could not be read; not saved");
+        return std::nullopt;
+    }
+    return catalogueBytes(globals(w).struct_powerups);
+}
+
+// What the next start will take for the catalogue: the file, or the built-in one without it.
+std::string catalogueOnDisk(World& w) {
+    if (const auto bytes = w.storage().read(kPowerupFile)) return *bytes;
+    return catalogueBytes(PowerupCatalogue::builtIn());
+}
+
+// The currency and the catalogue only ever reach the disk together, so that no crash can
+// keep a purchase without its price or the price without the purchase.
+void saveWithCatalogue(World& w, std::vector<std::string_view> keys, bool catalogueAlways) {
+    const auto powerups = powerupBytes(w);
+    if (!powerups) std::erase(keys, std::string_view("currency")); // it stays as the file has it
+    const auto settings = settingsWith(w, keys);
+    if (!settings) return;
+    if (!powerups || (!catalogueAlways && catalogueOnDisk(w) == *powerups)) {
+        writeOrLog(w, kSettingsFile, *settings);
+        return;
+    }
+    if (!w.storage().writeTogether(
+            {{std::string(kSettingsFile), *settings}, {std::string(kPowerupFile), *powerups}}))
+        w.log("Could not write " + std::string(kSettingsFile) + " and " + std::string(kPowerupFile));
+}
 } // namespace
 
 void loadSettings(World& w) {
     Globals& g = globals(w);
     for (const SettingKey& k : kSettingKeys) g.*k.field = k.fallback;
-    if (!w.storage().exists(kSettingsFile)) return;
+    if (notAFile(w, kSettingsFile) || !w.storage().exists(kSettingsFile)) return;
     const auto text = w.storage().read(kSettingsFile);
     if (!text) {
         w.log("Settings file " + std::string(kSettingsFile) + " could not be read; using the defaults");
@@ -113,44 +183,40 @@ void loadSettings(World& w) {
             replaced.push_back(k.name);
         g.*k.field = v;
     }
-    if (clean && replaced.empty()) return;
+    const bool damaged = !clean || !ini.hasSection(kSection);
+    if (!damaged && replaced.empty()) return;
     std::string line = "Settings file " + std::string(kSettingsFile) + ":";
-    if (!clean) line += " unreadable lines skipped";
+    if (damaged) {
+        // Kept as it was before any save replaces it, so nothing of it is lost for good.
+        writeOrLog(w, kBadSettingsFile, *text);
+        line +=
+            std::string(ini.hasSection(kSection) ? " lines that are not key=value" : " no Settings section") +
+            "; kept as " + std::string(kBadSettingsFile);
+    }
     if (!replaced.empty())
-        line += std::string(clean ? "" : ";") + " bad values replaced for " + joined(replaced);
+        line += std::string(damaged ? ";" : "") + " bad values replaced for " + joined(replaced);
     w.log(line);
 }
 
 void saveSettingsKeys(World& w, std::initializer_list<std::string_view> keys) {
     // Keep whatever else the file holds: read it, set these keys, write it all back.
-    IniFile ini;
-    if (const auto text = w.storage().read(kSettingsFile)) ini = IniFile::parse(*text);
-    else if (w.storage().exists(kSettingsFile)) {
-        // There but unreadable: writing now would put defaults over the player's currency.
-        w.log("Settings file " + std::string(kSettingsFile) + " could not be read; not saved");
-        return;
-    }
-    const Globals& g = globals(w);
-    for (std::string_view name : keys) {
-        if (const SettingKey* k = findKey(name)) ini.setReal(kSection, k->name, g.*k->field);
-        else
-            w.log("No setting called " + std::string(name));
-    }
-    writeOrLog(w, kSettingsFile, ini.serialize());
+    if (const auto settings = settingsWith(w, keys)) writeOrLog(w, kSettingsFile, *settings);
 }
 
 void saveRoomEnd(World& w) {
-    saveSettingsKeys(w, {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen", "currency", "beatZone1",
-                         "beatZone2", "beatZone3", "beatZone4", "beatZone5", "beatZone6", "highscore"});
+    saveWithCatalogue(w,
+                      {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen", "currency", "beatZone1",
+                       "beatZone2", "beatZone3", "beatZone4", "beatZone5", "beatZone6", "highscore"},
+                      false);
 }
 
 void optionsSave(World& w) {
-    saveSettingsKeys(w, {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen", "pixels"});
-    savePowerups(w);
+    saveWithCatalogue(w, {"sfxVolume", "musicVolume", "forceTutorial", "fullscreen", "pixels", "currency"},
+                      true);
 }
 
 void loadPowerups(World& w) {
-    if (!w.storage().exists(kPowerupFile)) return;
+    if (notAFile(w, kPowerupFile) || !w.storage().exists(kPowerupFile)) return;
     const std::string file(kPowerupFile);
     const auto bytes = w.storage().read(kPowerupFile);
     if (!bytes) {
@@ -178,18 +244,5 @@ void loadPowerups(World& w) {
 }
 
 void savePowerups(World& w) {
-    if (w.storage().exists(kPowerupFile) && !w.storage().read(kPowerupFile)) {
-        // The purchases in a file we cannot read are not ours to overwrite.
-        w.log("Powerup file " + std::string(kPowerupFile) + " could not be read; not saved");
-        return;
-    }
-    const PowerupCatalogue& c = globals(w).struct_powerups;
-    nlohmann::ordered_json j;
-    j["unlocked"] = c.unlocked;
-    j["enabled"] = c.enabled;
-    j["name"] = c.name;
-    j["description"] = c.description;
-    std::string bytes = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    bytes.push_back('\0');
-    writeOrLog(w, kPowerupFile, bytes);
+    if (const auto bytes = powerupBytes(w)) writeOrLog(w, kPowerupFile, *bytes);
 }

@@ -15,8 +15,9 @@ void loadSettings(World& w);
 void loadPowerups(World& w);
 // Writes these keys of the Globals to the settings file, keeping every other key there.
 void saveSettingsKeys(World& w, std::initializer_list<std::string_view> keys);
-// Init's room-end save: twelve keys, not "pixels".
+// Init's room-end save: twelve keys, not "pixels"; the powerup file too when the catalogue
+// has changed since it was written, as one write with the currency.
 void saveRoomEnd(World& w);
-// The options save: five settings keys, then the powerup file.
+// The options save: five settings keys and the currency, and the powerup file, as one write.
 void optionsSave(World& w);
 void savePowerups(World& w);

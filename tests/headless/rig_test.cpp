@@ -27,6 +27,7 @@ TEST(HeadlessRig, OwnsAFreshDataFolderAndRemovesItAfter) {
         EXPECT_NE(first, second);
         EXPECT_TRUE(fs::is_directory(first));
         EXPECT_TRUE(a.world.storage().write("Ping.pong", "[Settings]\n"));
+        a.world.storage().flush();
         EXPECT_TRUE(fs::exists(first / "Ping.pong"));
     }
     EXPECT_FALSE(fs::exists(first));

@@ -68,3 +68,40 @@ TEST(Ini, AHugeFileParsesWholeAndRepeatsMerge) {
     EXPECT_EQ(out.rfind("[Settings]\ncurrency=9\nk0=0\n", 0), 0u);
     EXPECT_EQ(out.find("[Settings]", 1), std::string::npos);
 }
+
+// Rewriting a file changes only the lines of the keys set: comments, blank lines, other keys
+// (quoted values too), lines it cannot read and the file's own spacing stay byte for byte.
+TEST(Ini, LinesNotSetSurviveARewriteByteForByte) {
+    const std::string text = "; made by hand\n"
+                             "\n"
+                             "[Settings]\n"
+                             "# volumes\n"
+                             "  sfxVolume = 0.5  \r\n"
+                             "k=\"\"x\"\"\n"
+                             "name = \"a = b\" ; not a comment here\n"
+                             "junk without equals\n"
+                             "currency=3\n"
+                             "\n"
+                             "[Other]\n"
+                             "z=1\n";
+    IniFile ini = IniFile::parse(text);
+    ini.setReal("Settings", "currency", 7);
+    ini.setReal("Settings", "highscore", 2);
+    const std::string once = ini.serialize();
+    EXPECT_EQ(once, "; made by hand\n\n[Settings]\n# volumes\n  sfxVolume = 0.5  \r\nk=\"\"x\"\"\n"
+                    "name = \"a = b\" ; not a comment here\njunk without equals\ncurrency=7\nhighscore=2\n\n"
+                    "[Other]\nz=1\n");
+    IniFile again = IniFile::parse(once);
+    again.setReal("Settings", "currency", 7);
+    EXPECT_EQ(again.serialize(), once);
+    EXPECT_EQ(again.real("Settings", "sfxVolume"), 0.5);
+}
+
+TEST(Ini, AByteOrderMarkIsPassedOver) {
+    bool ok = false;
+    const IniFile ini = IniFile::parse("\xEF\xBB\xBF[Settings]\ncurrency=42\n", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ini.hasSection("Settings"));
+    EXPECT_EQ(ini.real("Settings", "currency"), 42);
+    EXPECT_EQ(ini.serialize(), "[Settings]\ncurrency=42\n");
+}

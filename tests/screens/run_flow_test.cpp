@@ -73,6 +73,7 @@ TEST(ScreensRun, FromAnEmptyDataFolderToASecondRun) {
     for (const Entity* e : rig.world.allEntities()) EXPECT_FALSE(e->suspended()) << e->kindName();
     EXPECT_NE(managerId(), firstManager);
     nlohmann::json traced = rig.world.stateTrace();
+    rig.storage.flush();
     expectFilesMatch(rig.dataDir, traced);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -81,13 +83,16 @@ TEST(StartupSavedState, WritersKeepOtherKeysAndRealsReadBackExactly) {
     expected.insert(expected.end(), kRoomEndKeys.begin(), kRoomEndKeys.end());
     EXPECT_EQ(keysInOrder(fileText(rig, kSettingsFile)), expected);
 
-    // The options save adds "pixels" and leaves the rest as the file held it.
+    // The options save adds "pixels", writes the currency with the catalogue, and leaves the
+    // rest as the file held it.
     g.currency = 99;
     g.pixels = 2;
+    g.highscore = 5;
     optionsSave(rig.world);
     IniFile ini = settingsOnDisk(rig);
     EXPECT_EQ(ini.real("Settings", "pixels"), 2);
-    EXPECT_EQ(ini.real("Settings", "currency"), 7);
+    EXPECT_EQ(ini.real("Settings", "currency"), 99);
+    EXPECT_EQ(ini.real("Settings", "highscore"), 0);
     EXPECT_EQ(ini.real("Settings", "mystery"), 4);
     EXPECT_EQ(ini.real("Settings", "sfxVolume"), 0.15);
     EXPECT_EQ(ini.real("Settings", "musicVolume"), 0.1);
@@ -102,7 +107,7 @@ TEST(StartupSavedState, WritersKeepOtherKeysAndRealsReadBackExactly) {
     loadSettings(reader.world);
     EXPECT_EQ(reader.g().highscore, 1.0 / 3);
     EXPECT_EQ(reader.g().forceTutorial, 0);
-    EXPECT_EQ(reader.g().currency, 7);
+    EXPECT_EQ(reader.g().currency, 99);
     EXPECT_EQ(reader.g().sfxVolume, 0.15);
     EXPECT_EQ(reader.g().pixels, 2);
     EXPECT_TRUE(reader.world.stepLog().empty());
@@ -199,6 +204,65 @@ TEST(StartupSavedState, BadSettingsFallBackWithOneLogLine) {
     EXPECT_TRUE(rig.world.stepLog().empty());
 }
 
+// A damaged settings file is copied aside, byte for byte, before any save replaces it; what
+// could be read of it keeps its value, and one log line names both files.
+TEST(StartupSavedState, DamagedSettingsAreKeptAside) {
+    struct Case {
+        const char* what;
+        std::string text;
+        double currency;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF[Settings]\ncurrency=42\nhighscore=9\n", 42, false},
+        {"a line that is not key=value", "[Settings]\ncurrency=42\nthis is not a key\nhighscore=9\n", 42,
+         true},
+        {"no Settings section", "[Setings]\ncurrency=42\n", 0, true},
+        {"keys before any section", "currency=42\n", 0, true},
+        {"an unclosed section", "[Settings\ncurrency=42\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        rig.storage.write(kSettingsFile, c.text);
+        loadSettings(rig.world);
+        EXPECT_EQ(rig.g().currency, c.currency);
+        ASSERT_EQ(rig.world.stepLog().size(), c.keptAside ? 1u : 0u);
+        saveRoomEnd(rig.world);
+        EXPECT_EQ(settingsOnDisk(rig).real("Settings", "currency"), c.currency);
+        if (!c.keptAside) {
+            EXPECT_FALSE(rig.storage.exists("Ping.pong.bad"));
+            EXPECT_EQ(settingsOnDisk(rig).real("Settings", "highscore"), 9);
+            continue;
+        }
+        EXPECT_EQ(rig.storage.read("Ping.pong.bad"), c.text);
+        EXPECT_NE(rig.world.stepLog()[0].find("Ping.pong"), std::string::npos);
+        EXPECT_NE(rig.world.stepLog()[0].find("Ping.pong.bad"), std::string::npos);
+    }
+}
+
+// A link or a folder at a save name is not read or copied: one line says so, and the save
+// puts the game's own file in a link's place.
+TEST(StartupSavedState, LinksAtSaveNamesAreNotFollowed) {
+    GameRig rig;
+    const auto secret = rig.dataDir / "elsewhere";
+    { std::ofstream(secret) << "[Settings]\ncurrency=1000\n"; }
+    std::filesystem::create_symlink(secret, rig.dataDir / "Ping.pong");
+    std::filesystem::create_symlink(secret, rig.dataDir / "Bing.bong");
+    loadSettings(rig.world);
+    loadPowerups(rig.world);
+    EXPECT_EQ(rig.world.stepLog().size(), 2u);
+    EXPECT_EQ(rig.g().currency, 0);
+    expectBuiltInCatalogue(rig.g());
+    optionsSave(rig.world);
+    rig.storage.flush();
+    EXPECT_FALSE(std::filesystem::is_symlink(rig.dataDir / "Ping.pong"));
+    EXPECT_FALSE(std::filesystem::exists(rig.dataDir / "Bing.bong.bad"));
+    EXPECT_EQ(fileText(rig, kPowerupFile), powerupBytes(PowerupCatalogue::builtIn()));
+    std::ifstream in(secret);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Settings]\ncurrency=1000\n");
+}
+
 TEST(StartupSavedState, BadPowerupFileIsKeptAsideAndTheBuiltInsStay) {
     const auto edited = [](auto edit) {
         std::string exact = powerupBytes(oddCatalogue());
@@ -280,7 +344,7 @@ TEST(StartupSavedState, UnreadableFilesAreNotOverwritten) {
     optionsSave(world);
     EXPECT_EQ(fileText(rig, kSettingsFile), "[Settings]\ncurrency=77\n");
     EXPECT_EQ(fileText(rig, kPowerupFile), "player's purchases");
-    EXPECT_EQ(world.stepLog().size(), 5u); // two unreadable loads, three refused saves
+    EXPECT_EQ(world.stepLog().size(), 6u); // two unreadable loads, both files refused by both saves
 }
 
 } // namespace

@@ -39,6 +39,7 @@ HeadlessRig::HeadlessRig(std::uint64_t seed, fs::path dir, std::unique_ptr<Asset
       world(*this->assets, Backends{&renderer, &audio, &input, &window, &storage}, seed) {}
 
 HeadlessRig::~HeadlessRig() {
+    storage.flush(); // the saves still queued land before their folder goes
     if (ownsDataDir) {
         std::error_code ec;
         fs::remove_all(dataDir, ec);
