@@ -14,9 +14,12 @@ namespace {
 constexpr std::string_view kJournalHead = "eyebounce saves 1\n";
 constexpr std::string_view kJournalEnd = "end\n";
 
+// strerror_r returns the text (GNU) or fills the buffer (POSIX), depending on the C library.
+[[maybe_unused]] const char* textOf(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* textOf(int failed, const char* buf) { return failed ? "Unknown error" : buf; }
 std::string reasonOf(int error) {
-    char buf[256];
-    return ::strerror_r(error, buf, sizeof buf); // the GNU form: returns the text
+    char buf[256] = {};
+    return textOf(::strerror_r(error, buf, sizeof buf), buf);
 }
 
 std::string journalText(const FolderStorage::Files& files) {
@@ -81,6 +84,13 @@ WritingNow& writingNow() {
     return w;
 }
 
+// A browser build without threads writes at once, on the caller's thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+
 bool allDigits(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -105,7 +115,7 @@ bool FolderStorage::isOurTemporary(std::string_view name) {
 FolderStorage::FolderStorage(fs::path dir, FileSystem& files) : dir_(std::move(dir)), files_(files) {
     files_.makeFolders(dir_.string()); // a folder we cannot make shows up as failed writes
     tidy();
-    worker_ = std::thread([this] { work(); });
+    if (kWorkerThread) worker_ = std::thread([this] { work(); });
 }
 
 FolderStorage::~FolderStorage() {
@@ -114,7 +124,7 @@ FolderStorage::~FolderStorage() {
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void FolderStorage::tidy() {
@@ -192,6 +202,10 @@ bool FolderStorage::enqueue(Files files) {
     if (files.empty()) return true;
     for (const auto& f : files)
         if (!validName(f.first) || f.first == kJournal) return false;
+    if (!kWorkerThread) {
+        runJob(files);
+        return true;
+    }
     {
         std::lock_guard lock(mutex_);
         // A queued job that this one rewrites in full is dropped: what it would write is

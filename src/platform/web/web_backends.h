@@ -101,6 +101,10 @@ class WebStorage : public Storage {
     bool exists(std::string_view name) const override { return folder_.exists(name); }
     std::optional<std::string> read(std::string_view name) const override { return folder_.read(name); }
     bool write(std::string_view name, std::string_view bytes) override;
+    bool writeTogether(const FolderStorage::Files& files) override;
+    bool isNotAFile(std::string_view name) const override { return folder_.isNotAFile(name); }
+    std::vector<Failure> takeFailures() override { return folder_.takeFailures(); }
+    std::vector<std::string> takeNotes() override { return folder_.takeNotes(); }
 
   private:
     FolderStorage folder_;

@@ -70,3 +70,10 @@ bool WebStorage::write(std::string_view name, std::string_view bytes) {
     eb_persist();
     return true;
 }
+
+// Both files reach the folder first, then the browser's storage in one transaction.
+bool WebStorage::writeTogether(const FolderStorage::Files& files) {
+    if (!folder_.writeTogether(files)) return false;
+    eb_persist();
+    return true;
+}
