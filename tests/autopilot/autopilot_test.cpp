@@ -181,6 +181,44 @@ TEST(AutopilotPlay, ItsRunIsTheRunItsInputMakes) {
     EXPECT_EQ(traceStep(played, 3000).dump(), traceStep(replayed, 3000).dump());
 }
 
+// While no ball needs it, the autopilot steps aside from a shot falling onto the paddle and goes
+// for a powerup falling beside it.
+TEST(AutopilotPlay, SparesTimeToDodgeShotsAndCatchPowerups) {
+    struct Case {
+        const char* what;
+        const char* kind;
+        double dx; // from the paddle
+    } cases[] = {{"a Fireball onto the paddle", "Fireball", 0},
+                 {"an Iceball at its edge", "Iceball", 12},
+                 {"a powerup to the left", "Powerup", -30},
+                 {"a powerup to the right", "Powerup", 28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Played p(played(6));
+        World& w = p.rig.world;
+        // The first ball waits, then rises: nothing is urgent for a good while.
+        ASSERT_TRUE(p.runUntil(2000, [&] { return w.roomName() == "game" && globals(w).score >= 0; }));
+        Paddle& paddle = *w.first<Paddle>();
+        paddle.x = 48;
+        Entity* e = w.createByName(c.kind, 48 + c.dx, 100, 4);
+        ASSERT_NE(e, nullptr);
+        if (std::string(c.kind) != "Powerup") {
+            e->setVspeed(0.5);
+            e->gravity = 0.005;
+        }
+        const double width = paddle.xScale;
+        p.runUntil(150, [] { return false; });
+        if (std::string(c.kind) == "Powerup") {
+            EXPECT_EQ(w.count<Powerup>(), 0);
+            EXPECT_GT(paddle.xScale, width); // every catch widens the paddle
+        } else {
+            EXPECT_TRUE(paddle.canTakeDamage);
+            EXPECT_FALSE(paddle.slowed);
+            EXPECT_EQ(paddle.xScale, width);
+        }
+    }
+}
+
 // The run log, watching from outside: a catch, a hit, and each way a run ends.
 TEST(AutopilotRunLog, CountsCatchesHitsAndHowTheRunEnded) {
     for (const char* end : {"ball lost", "paddle shrunk"}) {
