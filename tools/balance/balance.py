@@ -3,11 +3,15 @@
 summed up in a Markdown report with pictures.
 
     python3 tools/balance/balance.py --seeds 100 --skills 1,0.5 --powerups all
+    python3 tools/balance/balance.py --each-powerup --seeds 40 --steps 60000
 
 Each seed and skill is one eyebounce-sim run of one game (from the title screen to its game
 over, or until the step limit), on a fresh data folder. The report tells the level each run
 reached, what ended it, the time spent per level and zone, the powerups caught by kind and
 their effect on the level reached, and the currency each run paid. Its path is printed last.
+
+With --each-powerup it measures each powerup's worth instead: the same seeds are played with
+no powerup in the pool and with each one alone, and the report compares the levels reached.
 """
 
 import argparse
@@ -238,6 +242,49 @@ def need_matplotlib():
         sys.exit("balance: needs matplotlib (Debian: apt-get install python3-matplotlib)")
 
 
+def report_each(out, args, results, seconds):
+    """The levels reached with each powerup alone against none, on the same seeds."""
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    skills = sorted(next(iter(results.values())), reverse=True)
+    base = {s: statistics.mean(r["level"] for r in results["none"][s]) for s in skills}
+    rows, deltas = [], {s: [] for s in skills}
+    for label in ["none"] + POWERUPS:
+        for s in skills:
+            runs = results[label][s]
+            levels = [r["level"] for r in runs]
+            mean = statistics.mean(levels)
+            if label != "none":
+                deltas[s].append(mean - base[s])
+            caught = sum(sum(r["caught"]) for r in runs) / len(runs)
+            rows.append([label, s, len(runs), statistics.median(levels), f"{mean:.1f}",
+                         "-" if label == "none" else f"{mean - base[s]:+.1f}",
+                         pct(sum(l >= 25 for l in levels), len(levels)), f"{caught:.1f}",
+                         pct(sum(r["end"] != "unfinished" for r in runs), len(runs))])
+    fig, ax = plt.subplots(figsize=(9, 4))
+    width = 0.8 / len(skills)
+    for i, s in enumerate(skills):
+        ax.bar([k + i * width for k in range(12)], deltas[s], width=width, label=f"skill {s}")
+    ax.axhline(0, color="grey", linewidth=1)
+    ax.set_xticks([k + 0.4 - width / 2 for k in range(12)], POWERUPS, rotation=60, ha="right")
+    ax.set(ylabel="mean level, alone minus none", title="Each powerup alone against none, same seeds")
+    ax.legend()
+    fig.tight_layout()
+    fig.savefig(out / "each_powerup.png", dpi=96)
+    plt.close(fig)
+    lines = ["# Eyebounce balance report: each powerup alone", "",
+             f"{args.seeds} seeds from {args.first_seed} for each skill and each pool, played by the autopilot to the "
+             f"first game over or {args.steps} steps; the pool holds no powerup, or one alone (owned and switched "
+             f"on). Made in {seconds:.0f} s.", "",
+             table(["pool", "skill", "runs", "median level", "mean level", "against none", "level 25+",
+                    "caught a run", "ended"], rows), "",
+             "![each powerup](each_powerup.png)", ""]
+    (out / "report.md").write_text("\n".join(lines))
+    (out / "runs.json").write_text(json.dumps(results))
+
+
 def main():
     need_matplotlib()
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -247,6 +294,8 @@ def main():
     parser.add_argument("--powerups", default=None, help="all, none or indexes such as 0,3,11")
     parser.add_argument("--steps", type=int, default=150000, help="step limit of a run (default 150000)")
     parser.add_argument("--start-level", type=int, default=None, help="begin each run at this level")
+    parser.add_argument("--each-powerup", action="store_true",
+                        help="compare no powerup with each one alone on the same seeds (ignores --powerups)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--sim", default=str(ROOT / "build" / "eyebounce-sim"))
     parser.add_argument("--out", default=str(ROOT / "build" / "balance"))
@@ -257,22 +306,30 @@ def main():
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
 
-    jobs = [(seed, skill) for skill in skills for seed in range(args.first_seed, args.first_seed + args.seeds)]
-    by_skill = {s: [] for s in skills}
+    pools = ([("none", "none")] + [(name, str(k)) for k, name in enumerate(POWERUPS)] if args.each_powerup
+             else [("as asked", args.powerups)])
+    seeds = range(args.first_seed, args.first_seed + args.seeds)
+    jobs = [(label, pool, seed, skill) for label, pool in pools for skill in skills for seed in seeds]
+    results = {label: {s: [] for s in skills} for label, _ in pools}
     started = time.monotonic()
     progress(0, len(jobs), started)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play, args.sim, seed, skill, args.steps, args.powerups, args.start_level)
-                   for seed, skill in jobs]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as workers:
+        futures = {workers.submit(play, args.sim, seed, skill, args.steps, pool, args.start_level): label
+                   for label, pool, seed, skill in jobs}
         for i, f in enumerate(concurrent.futures.as_completed(futures), 1):
             run = f.result()
-            by_skill[run["skill"]].append(run)
+            results[futures[f]][run["skill"]].append(run)
             progress(i, len(jobs), started)
     sys.stderr.write("\n")
-    for runs in by_skill.values():
-        runs.sort(key=lambda r: r["seed"])
-    names = pictures(out, by_skill)
-    report(out, args, by_skill, names, time.monotonic() - started)
+    for by_skill in results.values():
+        for runs in by_skill.values():
+            runs.sort(key=lambda r: r["seed"])
+    if args.each_powerup:
+        report_each(out, args, results, time.monotonic() - started)
+    else:
+        by_skill = results["as asked"]
+        names = pictures(out, by_skill)
+        report(out, args, by_skill, names, time.monotonic() - started)
     print(out / "report.md")
 
 
