@@ -136,6 +136,7 @@ InputState Autopilot::inMenus(World& world) {
     InputState out = last_;
     out.pressed = false;
     plans_.clear();
+    misjudged_.clear();
     if (world.roomName() == "title") {
         if (!clickButton(world, "Play", out)) out.buttonHeld = false;
     } else if (world.roomName() == "tutorial") {
@@ -200,6 +201,8 @@ InputState Autopilot::inGame(World& world) {
         balls.push_back({c.steps, c.x, b.alpha >= 1});
         ballOf.push_back(&b);
     });
+    if (misjudged_.size() > 64) // forget the balls that are gone
+        std::erase_if(misjudged_, [&](const auto& m) { return world.find(m.first) == nullptr; });
     int chosen = -1;
     for (std::size_t i = 0; i < balls.size(); ++i) {
         bool keepsPlain = true;
