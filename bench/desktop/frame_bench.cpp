@@ -46,10 +46,18 @@ void drawBusyFrame(SdlRenderer& r, World& world, const Assets& a, int tick) {
 }
 
 // The same loop with an empty frame (changing each time, so it is presented): the cost of
-// stretching the surface to the window, to tell drawing from presenting.
+// presenting the surface in the window, to tell drawing from presenting.
 void drawEmptyFrame(SdlRenderer& r, World&, const Assets&, int tick) {
     r.beginFrame(96, 160);
     r.fillRect(tick % 96, 0, tick % 96 + 1, 1, kWhite, 1);
+    r.endFrame();
+}
+
+// A frame that differs from the last one everywhere (the whole room in a new colour): the
+// cost of blowing up and sending every pixel.
+void drawChangedFrame(SdlRenderer& r, World&, const Assets&, int tick) {
+    r.beginFrame(96, 160);
+    r.fillRect(0, 0, 96, 160, Color{std::uint8_t(tick), std::uint8_t(tick * 3), 200}, 1);
     r.endFrame();
 }
 
@@ -69,6 +77,10 @@ template <auto drawFrame> void BM_Frame(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_Frame<drawBusyFrame>)->Name("BusyFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<drawChangedFrame>)
+    ->Name("PresentAllChanged")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<drawEmptyFrame>)
     ->Name("PresentOnly")
     ->MeasureProcessCPUTime()

@@ -7,20 +7,8 @@
 # Extra environment (SDL_RENDER_DRIVER=software, ...) is passed on to the game.
 set -euo pipefail
 game=$1 idle=${2:-10} runs=${3:-5}
-work=$(mktemp -d)
-xvfb_pid= game_pid=
-cleanup() {
-    [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} XDG_DATA_HOME=$work/data EYEBOUNCE_TIMING=1
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+export XDG_DATA_HOME=$work/data EYEBOUNCE_TIMING=1
 
 # Starts the game; sets game_pid and first_us (exec to the first frame, microseconds).
 launch() {

@@ -68,9 +68,15 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
         world.step(); // input, the game, drawing and presenting, the sound's refill
         const bool shown = renderer.framesPresented() != shownBefore;
         // The step's own work, without the wait for the display to take the frame.
-        if (options.stats)
-            options.stats->addStep(
-                ms(SDL_GetPerformanceCounter() - stepStart - (shown ? renderer.lastPresentCost() : 0)));
+        if (options.stats) {
+            const double stepMs =
+                ms(SDL_GetPerformanceCounter() - stepStart - (shown ? renderer.lastPresentCost() : 0));
+            options.stats->addStep(stepMs);
+            if (options.verbose && stepMs > kSlowStepMs)
+                std::fprintf(stderr, "eyebounce: step %llu took %.3f ms (room %s)\n",
+                             static_cast<unsigned long long>(options.stats->steps()), stepMs,
+                             world.roomName().c_str());
+        }
         if (!firstShown && renderer.framesPresented() > 0) {
             firstShown = true;
             reportFirstFrame();
@@ -88,6 +94,7 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
             stepsLeft = kStepsToEnd;
         }
         const std::uint64_t wait = pacer.afterStep(SDL_GetPerformanceCounter());
+        if (options.stats && !shown) options.stats->addStillFrame();
         if (options.stats && shown)
             options.stats->addFrame(sinceStart(renderer.lastPresentTicks()), sinceStart(pacer.lastDue()),
                                     ms(renderer.lastPresentCost()));

@@ -9,7 +9,8 @@ struct FrameLoopOptions {
     // A line on standard error whenever the room or the screen in front changes (a menu,
     // play, the pause or game-over screen) and when the window mode switches.
     bool verbose = false;
-    // When set, every step's time and every shown frame are counted in it.
+    // When set, every step's time and every shown frame are counted in it (and, with
+    // `verbose`, a step slower than 2 ms is logged).
     FrameStats* stats = nullptr;
 };
 

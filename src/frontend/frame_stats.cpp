@@ -29,11 +29,23 @@ Spread spreadOf(std::vector<float>& samples) {
     return {rank(samples, 50), rank(samples, 99), samples.back()};
 }
 
+void FrameStats::addStep(double stepMs) {
+    stepMs_.push_back(float(stepMs));
+    if (stepMs > kSlowStepMs) ++slow_;
+}
+
 void FrameStats::addFrame(double shownMs, double dueMs, double presentMs) {
+    ++frames_;
     presentMs_.push_back(float(presentMs));
-    if (frames_++ > 0) frameMs_.push_back(float(shownMs - lastShownMs_));
+    if (lastWasShown_) frameMs_.push_back(float(shownMs - lastShownMs_));
     lastShownMs_ = shownMs;
+    lastWasShown_ = true;
     if (shownMs - dueMs > kLateFrameMs) ++late_;
+}
+
+void FrameStats::addStillFrame() {
+    ++still_;
+    lastWasShown_ = false;
 }
 
 std::string FrameStats::json() const {
@@ -44,5 +56,7 @@ std::string FrameStats::json() const {
     j["frame_ms"] = spreadJson(frameMs_);
     j["step_ms"] = spreadJson(stepMs_);
     j["present_ms"] = spreadJson(presentMs_);
+    j["still_frames"] = still_;
+    j["slow_steps"] = slow_;
     return j.dump();
 }

@@ -49,15 +49,22 @@ TEST(FrameStats, JsonCountsLateFramesAndTimesBetweenFrames) {
     stats.addFrame(33.5, 33.333, 0.2);
     stats.addFrame(52.4, 50.0, 0.3);
     stats.addFrame(66.5, 64.5, 0.1);
+    // A still frame, not shown again: the gap up to the next one shown is no frame time.
+    stats.addStillFrame();
+    stats.addFrame(116.5, 116.5, 0.1);
+    stats.addStep(2.5); // slow
+    stats.addStep(2.0); // not quite
     const std::string line = stats.json();
     EXPECT_EQ(line.find('\n'), std::string::npos);
     nlohmann::json j = nlohmann::json::parse(line);
-    EXPECT_EQ(j["steps"], 3);
-    EXPECT_EQ(j["frames"], 4);
+    EXPECT_EQ(j["steps"], 5);
+    EXPECT_EQ(j["frames"], 5);
+    EXPECT_EQ(j["still_frames"], 1);
+    EXPECT_EQ(j["slow_steps"], 1);
     EXPECT_EQ(j["late_frames"], 1);
     // Between frames: 17.5, 18.9 and 14.1.
     EXPECT_EQ(j["frame_ms"], (nlohmann::json{{"p50", 17.5}, {"p99", 18.9}, {"max", 18.9}}));
-    EXPECT_EQ(j["step_ms"], (nlohmann::json{{"p50", 0.75}, {"p99", 1.25}, {"max", 1.25}}));
+    EXPECT_EQ(j["step_ms"], (nlohmann::json{{"p50", 1.25}, {"p99", 2.5}, {"max", 2.5}}));
     EXPECT_EQ(j["present_ms"]["max"], 0.3);
     // The keys come in a fixed order, for people reading the line.
     EXPECT_LT(line.find("\"steps\""), line.find("\"frames\""));
