@@ -114,3 +114,20 @@ TEST(DesktopVirtualPointer, MenusWithoutButtonsTakeThePressWhereThePointerIs) {
     EXPECT_FALSE(p.step(back(), &pause, 96, 160).press);
     EXPECT_FALSE(p.step(back(), &tutorial, 96, 160).press);
 }
+
+// An arrow held through the end of play (the paddle run aside) must not walk the game-over
+// menu with its repeat; a fresh press walks it, and from then on a held key's repeat does too.
+TEST(DesktopVirtualPointer, AKeyHeldFromPlayDoesNotWalkTheMenuThatOpens) {
+    Shown screen;
+    screen.play = true;
+    VirtualPointer p;
+    p.step(steer(-1), &screen, 96, 160);
+    screen.play = false;
+    screen.buttons = {{48, 131}, {48, 145}};
+    DeviceIntent repeat;
+    repeat.repeatMoves = -1;
+    const double startY = p.y();
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(p.step(repeat, &screen, 96, 160).y, startY);
+    EXPECT_DOUBLE_EQ(p.step(moves(1), &screen, 96, 160).y, 131); // a fresh press: the first button
+    EXPECT_DOUBLE_EQ(p.step(repeat, &screen, 96, 160).y, 145);   // now the repeat walks on
+}

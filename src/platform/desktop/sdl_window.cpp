@@ -249,11 +249,11 @@ void SdlInput::control(Control c, bool down, bool repeat, DeviceIntent& in, Inpu
     case Control::Right:
         hold(c == Control::Left ? leftHeld_ : rightHeld_);
         if (down && !repeat) in.steer += way;
-        if (down) in.moves += way;
+        if (down) (repeat ? in.repeatMoves : in.moves) += way;
         break;
     case Control::Previous:
     case Control::Next:
-        if (down) in.moves += way;
+        if (down) (repeat ? in.repeatMoves : in.moves) += way;
         break;
     case Control::Primary:
         if (repeat) break;

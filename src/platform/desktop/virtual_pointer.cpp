@@ -25,6 +25,7 @@ VirtualPointer::Result VirtualPointer::step(const DeviceIntent& in, const MenuTa
                                             int roomH) {
     Result r;
     if (!shown || shown->steering()) {
+        repeatsWalk_ = false;
         x_ = std::clamp(x_ + std::clamp(in.steer, -1.0, 1.0) * kTopSpeed, 0.0, double(std::max(0, roomW)));
         y_ = roomH - kFieldFromBottom; // so a menu opening over the field has nothing in focus yet
         r = {x_, y_, in.press};
@@ -40,11 +41,13 @@ VirtualPointer::Result VirtualPointer::step(const DeviceIntent& in, const MenuTa
     auto go = [&](const MenuTarget& t) { x_ = t.x, y_ = t.y; };
     bool press = in.press;
     long at = onTarget();
+    if (in.moves != 0) repeatsWalk_ = true;
+    const int moves = in.moves + (repeatsWalk_ ? in.repeatMoves : 0);
     if (!order.empty()) {
         const long n = long(order.size());
-        if (in.moves != 0) {
+        if (moves != 0) {
             // From nowhere, the first step forward lands on the first button, back on the last.
-            long next = at < 0 ? (in.moves > 0 ? in.moves - 1 : n + in.moves) : at + in.moves;
+            long next = at < 0 ? (moves > 0 ? moves - 1 : n + moves) : at + moves;
             at = ((next % n) + n) % n;
             go(order[std::size_t(at)]);
         } else if (press && at < 0) {

@@ -21,12 +21,13 @@ class MenuTargets {
 
 // What keys and pads asked for since the last step.
 struct DeviceIntent {
-    double steer = 0;   // -1 (left) to 1 (right): the share of the top speed
-    int moves = 0;      // focus moves: +1 the next button, -1 the previous one, summed
-    bool press = false; // the primary button went down
-    bool held = false;  // the primary button is held
-    bool back = false;  // the back button went down
-    bool used() const { return steer != 0 || moves != 0 || press || held || back; }
+    double steer = 0;    // -1 (left) to 1 (right): the share of the top speed
+    int moves = 0;       // focus moves: +1 the next button, -1 the previous one, summed
+    int repeatMoves = 0; // the same from a held key's repeat
+    bool press = false;  // the primary button went down
+    bool held = false;   // the primary button is held
+    bool back = false;   // the back button went down
+    bool used() const { return steer != 0 || moves != 0 || repeatMoves != 0 || press || held || back; }
 };
 
 class VirtualPointer {
@@ -51,4 +52,7 @@ class VirtualPointer {
 
   private:
     double x_ = 0, y_ = 0;
+    // A key held while steering (the paddle run out of the way as the ball is lost) must not
+    // walk the menu that then opens with its repeat: repeats count again after a fresh press.
+    bool repeatsWalk_ = true;
 };
