@@ -24,7 +24,9 @@ std::optional<double> realOf(std::string_view text) {
 IniFile IniFile::parse(std::string_view text, bool* ok) {
     IniFile ini;
     bool clean = true;
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    // Every mark at the start goes: one left behind would open the written file, and the
+    // next reading would pass over it and see a section where this one saw a stray line.
+    while (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     // Indexes of the sections and of each section's keys, so a long file parses in linear time.
     std::unordered_map<std::string, std::size_t> sectionAt;
     std::vector<std::unordered_map<std::string, std::size_t>> keyAt;

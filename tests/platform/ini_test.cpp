@@ -104,4 +104,9 @@ TEST(Ini, AByteOrderMarkIsPassedOver) {
     EXPECT_TRUE(ini.hasSection("Settings"));
     EXPECT_EQ(ini.real("Settings", "currency"), 42);
     EXPECT_EQ(ini.serialize(), "[Settings]\ncurrency=42\n");
+    // Marked twice (an editor added its own): still the same file, read the same once written.
+    const IniFile twice = IniFile::parse("\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\ncurrency=42\n", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(twice.real("Settings", "currency"), 42);
+    EXPECT_EQ(twice.serialize(), "[Settings]\ncurrency=42\n");
 }
