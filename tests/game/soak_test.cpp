@@ -5,6 +5,7 @@
 #include "platform/headless/headless.h"
 #include "platform/ini.h"
 #include "player/ball.h"
+#include "player/paddle.h"
 #include "startup/globals.h"
 #include "startup/saved_state.h"
 
@@ -12,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <filesystem>
-#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -141,16 +142,19 @@ TEST(GameSoak, RandomInputThroughMenusAndLateLevelsKeepsTheSavesReadable) {
     }
 }
 
-// The autopilot through late levels with every powerup on, a weaker one through game overs
-// and Play Again: nothing may throw, the runs get somewhere, the saves still read back.
+// The autopilot through late levels and a boss, with every kind of powerup dropped over the
+// paddle in turn, and a weaker one through game overs and Play Again: nothing may throw, the
+// runs get somewhere, every kind is caught, the saves still read back.
 TEST(GameSoak, TheAutopilotThroughLateLevelsAndGameOversKeepsTheSavesReadable) {
     TempDir dir;
     struct Case {
         std::uint64_t seed;
         double skill;
         int startLevel, steps;
-    } cases[] = {{3, 1, 24, 6000}, {11, 1, 19, 6000}, {2, 0, -1, 20000}};
-    int caught = 0, runsEnded = 0;
+        bool drops;
+    } cases[] = {{3, 1, 24, 6000, true}, {11, 1, 19, 6000, true}, {2, 0, -1, 20000, false}};
+    std::array<int, 12> caught{};
+    int runsEnded = 0, bosses = 0, kind = 0;
     for (const Case& c : cases) {
         autopilot::SessionSetup setup;
         setup.seed = c.seed;
@@ -158,9 +162,13 @@ TEST(GameSoak, TheAutopilotThroughLateLevelsAndGameOversKeepsTheSavesReadable) {
         setup.startLevel = c.startLevel;
         setup.powerups = autopilot::parsePowerupSet("all");
         HeadlessRig rig(c.seed, dir.path);
+        World& w = rig.world;
         autopilot::Session session(setup);
-        startGame(rig.world);
+        startGame(w);
         ASSERT_NO_THROW(for (int i = 0; i < c.steps && session.log().runsEnded() < 2; ++i) {
+            const Entity* paddle = w.roomName() == "game" ? w.first<Paddle>() : nullptr;
+            if (c.drops && i % 300 == 0 && paddle && paddle->y < w.roomHeight())
+                if (Entity* pu = w.createByName("Powerup", paddle->x, 110, 90)) pu->frame = kind++ % 12;
             session.beforeStep(rig);
             rig.run(1);
             session.afterStep(rig);
@@ -172,11 +180,15 @@ TEST(GameSoak, TheAutopilotThroughLateLevelsAndGameOversKeepsTheSavesReadable) {
         if (c.startLevel >= 0) {
             EXPECT_GT(runs[0].level, c.startLevel) << "seed " << c.seed;
         }
-        for (const auto& r : runs) caught += std::accumulate(r.caught.begin(), r.caught.end(), 0);
+        for (const auto& r : runs) {
+            for (std::size_t k = 0; k < 12; ++k) caught[k] += r.caught[k];
+            bosses += r.bosses;
+        }
         runsEnded += session.log().runsEnded();
         EXPECT_EQ(savedFilesProblem(dir.path), "") << "seed " << c.seed;
     }
-    EXPECT_GT(caught, 0);
+    for (std::size_t k = 0; k < 12; ++k) EXPECT_GT(caught[k], 0) << "powerup " << k;
+    EXPECT_GT(bosses, 0);
     EXPECT_GT(runsEnded, 0); // the weak player lost and played again
 }
 
