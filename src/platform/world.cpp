@@ -318,5 +318,7 @@ void World::runDraw() {
             it.entity->onDraw(draw_);
         }
     }
+    draw_.reset();
+    for (const auto& overlay : overlays_) overlay(*this, draw_);
     r.endFrame();
 }

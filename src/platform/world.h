@@ -225,6 +225,9 @@ class World {
     // ---- the program ----
     void endProgram(); // after this step: room-end handlers, then the loop stops
     bool ended() const { return ended_; }
+    // Drawn over the room after its draw phase, every step, on no entity's behalf: a notice of
+    // the engine's own that changes nothing of the game.
+    void addOverlay(std::function<void(World&, Draw&)> f) { overlays_.push_back(std::move(f)); }
 
     // ---- the loop ----
     void step();
@@ -330,5 +333,6 @@ class World {
     int surfaceW_ = 96, surfaceH_ = 160;
     std::uint64_t stepNumber_ = 0;
     std::vector<std::string> stepLog_;
+    std::vector<std::function<void(World&, Draw&)>> overlays_;
     std::vector<std::uint16_t> timerRunning_; // per entity, at the start of the timer phase
 };

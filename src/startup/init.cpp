@@ -1,5 +1,7 @@
 #include "startup/init.h"
 
+#include "platform/save_notice.h"
+
 #include "startup/globals.h"
 #include "startup/saved_state.h"
 
@@ -21,6 +23,7 @@ void deriveOutlinedCyber(World& w) {
 
 void Init::onCreate() {
     persistent = true;
+    showSaveFailures(world());
     deriveOutlinedCyber(world());
     Globals& g = globals(world());
     g.struct_powerups = PowerupCatalogue::builtIn();
