@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class World;
@@ -169,10 +170,30 @@ class Entity {
     bool removed_ = false;
     bool suspended_ = false;
     bool pointerInside_ = false;
+    unsigned pointerHandlers_ = ~0u; // which of them its kind has of its own
     // The collision phase's cached bounding box and what it was measured from.
     Box box_;
     const Sprite* boxMask_ = nullptr;
     double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
     bool boxValid_ = false;
+    double drawDepth_ = 0; // the depth it was sorted for drawing by
     double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0;
 };
+
+// Which pointer handlers a kind has of its own, so that the pointer phase asks only the
+// entities that answer. One the engine cannot see (declared private) counts as its own.
+namespace pointer_handlers {
+inline constexpr unsigned Hover = 1, Press = 2, Global = 4;
+template <class T>
+concept InheritsEnter = std::is_same_v<decltype(&T::onPointerEnter), void (Entity::*)()>;
+template <class T>
+concept InheritsLeave = std::is_same_v<decltype(&T::onPointerLeave), void (Entity::*)()>;
+template <class T>
+concept InheritsPress = std::is_same_v<decltype(&T::onPointerPress), void (Entity::*)()>;
+template <class T>
+concept InheritsGlobal = std::is_same_v<decltype(&T::onGlobalPress), void (Entity::*)()>;
+template <class T> constexpr unsigned of() {
+    return (InheritsEnter<T> && InheritsLeave<T> ? 0 : Hover) | (InheritsPress<T> ? 0 : Press) |
+           (InheritsGlobal<T> ? 0 : Global);
+}
+} // namespace pointer_handlers

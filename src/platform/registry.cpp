@@ -9,8 +9,9 @@ KindRegistry& KindRegistry::instance() {
     return registry;
 }
 
-void KindRegistry::add(std::string_view name, KindId id, unsigned categories, Factory f) {
-    byName_[std::string(name)] = Info{std::string(name), id, categories, std::move(f)};
+void KindRegistry::add(std::string_view name, KindId id, unsigned categories, Factory f,
+                       unsigned pointerHandlers) {
+    byName_[std::string(name)] = Info{std::string(name), id, categories, std::move(f), pointerHandlers};
 }
 
 const KindRegistry::Info* KindRegistry::byName(std::string_view name) const {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 
 World::World(Assets& assets, Backends backends, std::uint64_t seed)
     : assets_(assets), nulls_(std::make_unique<NullBackends>()), backends_(backends), random_(seed),
@@ -28,7 +29,7 @@ void World::log(std::string line) {
 // ---- creating ----
 
 void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view name, unsigned categories,
-                  double x, double y, double depth) {
+                  double x, double y, double depth, unsigned pointerHandlers) {
     Entity& e = *owned;
     e.world_ = this;
     e.id_ = nextId_++;
@@ -50,6 +51,9 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     }
     if (e.solid) listSolid(e); // made solid before it joined
     byKind_[k].push_back(&e);
+    drawNew_.push_back(&e);
+    e.pointerHandlers_ = pointerHandlers;
+    if (pointerHandlers) byPointer_.push_back(&e);
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
     byId_[e.id_] = &e;
@@ -67,7 +71,7 @@ Entity* World::createByName(std::string_view kind, double x, double y, double de
     }
     auto owned = info->make();
     Entity& e = *owned;
-    adopt(std::move(owned), info->id, info->name, info->categories, x, y, depth);
+    adopt(std::move(owned), info->id, info->name, info->categories, x, y, depth, info->pointerHandlers);
     applyOverrides(e, overrides);
     finishCreate(e);
     if (!snippet.empty()) {
@@ -160,6 +164,9 @@ void World::reclaim() {
     };
     for (auto& list : byKind_) dropRemoved(list);
     dropRemoved(solids_);
+    dropRemoved(drawOrder_);
+    dropRemoved(drawNew_);
+    dropRemoved(byPointer_);
     for (auto& list : byCategory_) dropRemoved(list);
     for (const auto& e : entities_)
         if (e->removed_) byId_.erase(e->id_);
@@ -224,13 +231,15 @@ void World::runTimers() {
     }
 }
 
-// Enter and leave for every entity first, then presses on areas, then the global press.
+// Enter and leave for every entity first, then presses on areas, then the global press. Only
+// the entities whose kinds have such handlers of their own are asked.
 void World::runInput() {
-    const std::size_t n = entities_.size();
+    namespace ph = pointer_handlers;
+    const std::size_t n = byPointer_.size();
     const double px = input_.pointerX, py = input_.pointerY;
     for (std::size_t i = 0; i < n; ++i) {
-        Entity& e = *entities_[i];
-        if (!active(e)) continue;
+        Entity& e = *byPointer_[i];
+        if (!active(e) || !(e.pointerHandlers_ & ph::Hover)) continue;
         const bool inside = containsPoint(e, px, py);
         if (inside == e.pointerInside_) continue;
         e.pointerInside_ = inside;
@@ -240,12 +249,12 @@ void World::runInput() {
     }
     if (!input_.pressed) return;
     for (std::size_t i = 0; i < n; ++i) {
-        Entity& e = *entities_[i];
-        if (active(e) && containsPoint(e, px, py)) e.onPointerPress();
+        Entity& e = *byPointer_[i];
+        if (active(e) && (e.pointerHandlers_ & ph::Press) && containsPoint(e, px, py)) e.onPointerPress();
     }
     for (std::size_t i = 0; i < n; ++i) {
-        Entity& e = *entities_[i];
-        if (active(e)) e.onGlobalPress();
+        Entity& e = *byPointer_[i];
+        if (active(e) && (e.pointerHandlers_ & ph::Global)) e.onGlobalPress();
     }
 }
 
@@ -289,35 +298,59 @@ void World::runEndSteps() {
     eachActive([](Entity& e) { e.onEndStep(); });
 }
 
-// By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
-void World::runDraw() {
-    struct Item {
-        double depth;
-        std::size_t order; // layers first, then entities in creation order
-        Entity* entity;
-        const Layer* layer;
+// Kept sorted from step to step: only the entities new since the last sort or whose depth
+// has changed since are sorted again, then merged with the rest.
+const std::vector<Entity*>& World::drawOrder() {
+    auto before = [](const Entity* a, const Entity* b) {
+        return a->depth != b->depth ? a->depth > b->depth : a->id_ < b->id_;
     };
-    std::vector<Item> items;
-    items.reserve(entities_.size() + layers_.size());
+    std::vector<Entity*>& moved = drawMoved_;
+    moved.swap(drawNew_); // the new ones, then those whose depth has changed
+    drawNew_.clear();
+    std::size_t kept = 0;
+    for (Entity* e : drawOrder_) {
+        if (e->depth == e->drawDepth_) drawOrder_[kept++] = e;
+        else
+            moved.push_back(e);
+    }
+    drawOrder_.resize(kept);
+    if (moved.empty()) return drawOrder_;
+    for (Entity* e : moved) e->drawDepth_ = e->depth;
+    std::sort(moved.begin(), moved.end(), before);
+    drawMerged_.clear();
+    std::merge(drawOrder_.begin(), drawOrder_.end(), moved.begin(), moved.end(),
+               std::back_inserter(drawMerged_), before);
+    drawOrder_.swap(drawMerged_);
+    moved.clear();
+    return drawOrder_;
+}
+
+// By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
+// What is drawn, and in what order, is settled as the phase begins.
+void World::runDraw() {
+    std::vector<Entity*>& items = drawItems_;
+    items.clear();
+    for (Entity* e : drawOrder())
+        if (active(*e) && e->visible) items.push_back(e);
+    std::vector<const Layer*>& layers = drawLayers_;
+    layers.clear();
     for (const Layer& l : layers_)
-        if (l.visible && l.sprite) items.push_back({l.depth, items.size(), nullptr, &l});
-    for (const auto& e : entities_)
-        if (active(*e) && e->visible) items.push_back({e->depth, items.size(), e.get(), nullptr});
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-    });
+        if (l.visible && l.sprite) layers.push_back(&l);
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const Layer* a, const Layer* b) { return a->depth > b->depth; });
 
     Renderer& r = *backends_.renderer;
     r.beginFrame(room_.width, room_.height);
     draw_.reset();
-    for (const Item& it : items) {
-        if (it.layer) {
-            // A background covers the room from its top-left corner.
-            draw_.sprite(it.layer->sprite, 0, it.layer->sprite->originX, it.layer->sprite->originY);
-        } else if (active(*it.entity) && it.entity->visible) {
-            it.entity->onDraw(draw_);
-        }
+    // A background covers the room from its top-left corner.
+    auto drawLayer = [&](const Layer& l) { draw_.sprite(l.sprite, 0, l.sprite->originX, l.sprite->originY); };
+    std::size_t nextLayer = 0;
+    for (Entity* e : items) {
+        while (nextLayer < layers.size() && !(layers[nextLayer]->depth < e->drawDepth_))
+            drawLayer(*layers[nextLayer++]);
+        if (active(*e) && e->visible) e->onDraw(draw_);
     }
+    while (nextLayer < layers.size()) drawLayer(*layers[nextLayer++]);
     draw_.reset();
     for (const auto& overlay : overlays_) overlay(*this, draw_);
     r.endFrame();

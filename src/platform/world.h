@@ -54,12 +54,14 @@ class KindRegistry {
   public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
     static KindRegistry& instance();
-    void add(std::string_view name, KindId id, unsigned categories, Factory f);
+    void add(std::string_view name, KindId id, unsigned categories, Factory f,
+             unsigned pointerHandlers = ~0u);
     struct Info {
         std::string name;
         KindId id;
         unsigned categories;
         Factory make;
+        unsigned pointerHandlers = ~0u; // pointer_handlers bits
     };
     const Info* byName(std::string_view name) const;
     std::string_view nameOf(KindId id) const;
@@ -69,8 +71,9 @@ class KindRegistry {
 };
 
 template <class T> bool registerKind() {
-    KindRegistry::instance().add(T::kindName, kindIdOf<T>(), T::categories,
-                                 [] { return std::unique_ptr<Entity>(new T()); });
+    KindRegistry::instance().add(
+        T::kindName, kindIdOf<T>(), T::categories, [] { return std::unique_ptr<Entity>(new T()); },
+        pointer_handlers::of<T>());
     return true;
 }
 #define EB_REGISTER_KIND(Name) [[maybe_unused]] static const bool eb_registered_##Name = registerKind<Name>()
@@ -115,7 +118,8 @@ class World {
     template <class T, class F> T& create(double x, double y, double depth, F&& overrides) {
         auto owned = std::make_unique<T>();
         T& e = *owned;
-        adopt(std::move(owned), kindIdOf<T>(), T::kindName, T::categories, x, y, depth);
+        adopt(std::move(owned), kindIdOf<T>(), T::kindName, T::categories, x, y, depth,
+              pointer_handlers::of<T>());
         overrides(e);
         finishCreate(e);
         return e;
@@ -243,7 +247,7 @@ class World {
 
   private:
     void adopt(std::unique_ptr<Entity> e, KindId kind, std::string_view name, unsigned categories, double x,
-               double y, double depth);
+               double y, double depth, unsigned pointerHandlers);
     void finishCreate(Entity& e);
     std::vector<Entity*> snapshotCategory(unsigned category) const;
     Entity* firstKind(KindId kind) const;
@@ -279,6 +283,10 @@ class World {
     void runCollisions();
     void runEndSteps();
     void runDraw();
+    // Every entity of the room by decreasing depth, ties in creation order.
+    const std::vector<Entity*>& drawOrder();
+    std::vector<Entity*> drawOrder_, drawNew_, drawMoved_, drawMerged_, drawItems_;
+    std::vector<const Layer*> drawLayers_;
 
     Assets& assets_;
     std::unique_ptr<struct NullBackends> nulls_;
@@ -295,6 +303,8 @@ class World {
     std::deque<std::vector<Entity*>> byKind_;
     // By category bit, creation order: the members of each category.
     std::array<std::vector<Entity*>, 32> byCategory_;
+    // Creation order: the entities whose kinds have pointer handlers of their own.
+    std::vector<Entity*> byPointer_;
     std::deque<Collisions> collisionTables_; // by KindId
     std::vector<bool> declared_;             // by KindId: declareCollisions has run
     bool anyRemoved_ = false;

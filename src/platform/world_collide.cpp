@@ -145,11 +145,11 @@ Entity* World::touchingKind(const Entity& e, double px, double py, KindId kind, 
     if (!me) return nullptr;
     const Box box = e.bboxAt(px, py); // measured once for all the candidates
     if (box.empty()) return nullptr;
-    auto touches = [&](const Entity& o) {
+    auto touches = [&](Entity& o) {
         if (&o == &e || !active(o)) return false;
         const Sprite* mo = maskOf(o);
         if (!mo) return false;
-        const Box ob = o.bbox();
+        const Box& ob = cachedBox(o); // others mostly stand still while one asks many times
         return box.overlaps(ob) && shapesOverlap(e, *me, px, py, box, o, *mo, ob);
     };
     if (kind >= 0) {

@@ -1,8 +1,10 @@
-// The engine's own lists: members of a category, the solids a bounce looks at, and group
-// walks while the room changes under them.
+// The engine's own lists: members of a category, the solids a bounce looks at, group walks
+// while the room changes under them, and the draw order kept from step to step.
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace enginetest;
 
@@ -194,6 +196,95 @@ TEST(EngineLists, GroupWalksVisitThoseThatStoodWhenTheyBegan) {
     EXPECT_EQ(kinds, 3);
     EXPECT_EQ(categories, 303);
     EXPECT_EQ(w.world.count<Knob>(), 303 + 303 * 100 - 1);
+}
+
+// Draws itself as its own number.
+class Numbered : public Entity {
+    EB_KIND(Numbered)
+  public:
+    int number = 0;
+    void onDraw(Draw&) override { drawn->push_back(number); }
+    std::vector<int>* drawn = nullptr;
+};
+
+TEST(EngineLists, DrawOrderFollowsDepthChangesArrivalsAndDeparturesStepAfterStep) {
+    ListWorld w;
+    std::vector<int> drawn;
+    std::vector<Numbered*> all; // creation order
+    Random& r = w.world.random();
+    auto make = [&] {
+        const double depth = r.choose({-1.0, 0.0, 0.0, 3.0, 3.5});
+        all.push_back(&w.world.create<Numbered>(0, 0, depth, [&](Numbered& e) {
+            e.number = int(all.size());
+            e.drawn = &drawn;
+            e.setSprite("spr_wall");
+        }));
+    };
+    for (int i = 0; i < 40; ++i) make();
+    for (int step = 0; step < 60; ++step) {
+        // Some change their depth (to one others have, too), some go, some come, some hide.
+        for (Numbered* e : all) {
+            const int roll = r.integer(0, 19);
+            if (roll == 0) e->depth = r.choose({-1.0, 0.0, 3.0, 7.0});
+            else if (roll == 1)
+                e->remove();
+            else if (roll == 2)
+                e->visible = !e->visible;
+        }
+        for (int i = r.integer(0, 3); i > 0; --i) make();
+        std::vector<const Numbered*> expected;
+        for (const Numbered* e : all)
+            if (!e->removed() && e->visible) expected.push_back(e);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Numbered* a, const Numbered* b) { return a->depth > b->depth; });
+        std::vector<int> want;
+        for (const Numbered* e : expected) want.push_back(e->number);
+        drawn.clear();
+        w.world.step();
+        ASSERT_EQ(drawn, want) << "step " << step;
+        std::erase_if(all, [](const Numbered* e) { return e->removed(); });
+    }
+}
+
+std::vector<std::string> pointerEvents;
+
+class Hoverable : public Entity {
+    EB_KIND(Hoverable)
+  public:
+    void onPointerEnter() override { pointerEvents.push_back("enter " + std::string(Entity::kindName())); }
+};
+// Its handlers are its own business: the engine cannot see them, and asks it all the same.
+class Secretive : public Entity {
+    EB_KIND(Secretive)
+    void onPointerLeave() override { pointerEvents.push_back("leave Secretive"); }
+    void onPointerPress() override { pointerEvents.push_back("press Secretive"); }
+};
+// Hover handlers taken over from the kind it is made from.
+class HoverableChild : public Hoverable {
+    EB_KIND(HoverableChild)
+};
+class Clicker : public Entity {
+    EB_KIND(Clicker)
+  public:
+    void onGlobalPress() override { pointerEvents.push_back("global Clicker"); }
+};
+EB_REGISTER_KIND(Clicker);
+
+TEST(EngineLists, EveryKindWithPointerHandlersIsAskedWhereverItGotThem) {
+    ListWorld w;
+    w.make<Hoverable>(0, 0);
+    w.make<Secretive>(0, 0);
+    w.make<HoverableChild>(0, 0);
+    w.make<Slab>(0, 0); // no handlers
+    ASSERT_NE(w.world.createByName("Clicker", 0, 0, 0), nullptr);
+    pointerEvents.clear();
+    w.input.state.pointerX = 2, w.input.state.pointerY = 2;
+    w.world.step();
+    w.input.state.pointerX = 50;
+    w.input.state.pressed = true;
+    w.world.step();
+    EXPECT_EQ(pointerEvents, (std::vector<std::string>{"enter Hoverable", "enter HoverableChild",
+                                                       "leave Secretive", "global Clicker"}));
 }
 
 } // namespace
