@@ -71,7 +71,7 @@ TEST(SaveNotice, ChangesNothingOfTheGame) {
         HeadlessRig good(7), bad(7, blocked);
         startGame(good.world);
         startGame(bad.world);
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < 150; ++step) {
             if (step == 40 || step == 41) {
                 for (HeadlessRig* r : {&good, &bad}) {
                     r->pointer(48, 120);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -172,6 +173,11 @@ TEST_F(SimRunner, KeepsSavesInTheDataFolderItIsGiven) {
     SimResult r = sim({"--steps", "30", "--data-dir", data.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(data / "Ping.pong"));
+    // Every save asked for is on the disk at exit, with nothing half-done beside it.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Bing.bong", "Ping.pong"}));
 }
 
 TEST_F(SimRunner, StartLevelBringsTheBossWithItsSatellitesAndTheSummarySaysSo) {
