@@ -320,3 +320,32 @@ TEST(StoragePowerCut, FilesWrittenTogetherAreAllOldOrAllNew) {
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
 }
+
+// A start that finds a journal and loses power while carrying it out leaves the journal to the
+// start after it: whatever the cut, the files come up both new.
+TEST(StoragePowerCut, AStartCutShortWhileFinishingASaveStillFinishesIt) {
+    auto d = std::make_unique<PowerCutDisk>();
+    d->put("/save/Ping.pong", "old ping");
+    d->put("/save/Bing.bong", "old bing");
+    d->put("/save/Saves.pending", "eyebounce saves 1\nPing.pong\n8\nnew ping\nBing.bong\n8\nnew bing\nend\n");
+    d->put("/save/.Ping.pong.tmp1-0", "left over");
+    long total = 0;
+    {
+        auto whole = d->restarted(0);
+        { FolderStorage s("/save", *whole); }
+        total = whole->operations();
+    }
+    ASSERT_GT(total, 10);
+    for (long k = 0; k <= total; ++k) {
+        auto first = d->restarted(0);
+        first->cutAfter(k);
+        { FolderStorage s("/save", *first); }
+        for (std::size_t kept = 0; kept <= first->unsyncedChanges(); ++kept) {
+            SCOPED_TRACE("cut after " + std::to_string(k) + ", kept " + std::to_string(kept));
+            auto up = first->restarted(kept);
+            FolderStorage s("/save", *up);
+            EXPECT_EQ(s.read("Ping.pong"), "new ping");
+            EXPECT_EQ(s.read("Bing.bong"), "new bing");
+        }
+    }
+}
