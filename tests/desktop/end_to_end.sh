@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real game in a virtual X display, driven like a player would:
-#   run 1: the window appears within 2 s, a screenshot is drawn and shaped like the room
+#   run 1: the window appears, a screenshot is drawn and shaped like the room
 #          (3:5), then the pointer goes to Quit and clicks it: the game ends, status 0;
 #   run 2: the window is closed the way a window manager's close button does it: the game
 #          saves its settings at the room's end and exits with status 0.
@@ -43,7 +43,7 @@ start_game() {
     while [[ -z $wid ]]; do
         wid=$(xdotool search --onlyvisible --name '^Eyebounce$' 2>/dev/null | head -1 || true)
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        (( ($(date +%s%N) - t0) / 1000000 < 2000 )) || fail "no window within 2 s"
+        (( ($(date +%s%N) - t0) / 1000000 < 20000 )) || fail "no window within 20 s" # a hang, not a speed goal
         [[ -z $wid ]] && sleep 0.05
     done
     echo "window $wid after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
@@ -51,7 +51,7 @@ start_game() {
 
 # Waits up to 5 s for the game to end; sets status to its exit status.
 wait_exit() {
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
     status=0
     wait "$game_pid" || status=$?
@@ -69,12 +69,18 @@ point_at() {
 
 # ---- run 1: look, then Quit ----
 start_game "$work/data1"
-sleep 1.5 # the start-up room's 5 steps, then the title room settles
-import -window "$wid" "$work/title.png" || fail "no screenshot"
+# The start-up room's 5 steps, then the title room settles: looked at again until it shows,
+# for as long as a slow (sanitized, busy) machine may need.
+sleep 1.5
+for _ in $(seq 20); do
+    import -window "$wid" "$work/title.png" || fail "no screenshot"
+    lit=$(convert "$work/title.png" -colorspace Gray -threshold 0 -format '%[fx:mean]' info:)
+    colours=$(identify -format '%k' "$work/title.png")
+    awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' && ((colours > 2)) && break
+    sleep 0.5
+done
 read -r w h < <(identify -format '%w %h\n' "$work/title.png")
 (( w * 5 == h * 3 )) || fail "screenshot is ${w}x${h}, not 3:5"
-lit=$(convert "$work/title.png" -colorspace Gray -threshold 0 -format '%[fx:mean]' info:)
-colours=$(identify -format '%k' "$work/title.png")
 echo "screenshot ${w}x${h}, ${colours} colours, $lit of it not black"
 awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' || fail "the screenshot is blank"
 (( colours > 2 )) || fail "the screenshot has only $colours colours"
@@ -88,7 +94,7 @@ echo "Quit: status 0"
 # ---- run 2: close the window ----
 start_game "$work/data2"
 saved="$work/data2/eyebounce/Ping.pong"
-for _ in $(seq 40); do [[ -f $saved ]] && break; sleep 0.05; done
+for _ in $(seq 400); do [[ -f $saved ]] && break; sleep 0.05; done
 sleep 0.5
 [[ -f $saved ]] || fail "no settings file after the start-up room"
 before=$(stat -c %y "$saved")

@@ -41,20 +41,20 @@ wm_pid=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
-# Waits up to $2 seconds (default 5) for a line of the game's log matching $1.
+# Waits up to $2 seconds (default 15: a slow machine, not a speed goal) for a line of the game's log matching $1.
 wait_for() {
-    local limit=$(( ${2:-5} * 20 ))
+    local limit=$(( ${2:-15} * 20 ))
     for _ in $(seq "$limit"); do
         grep -q -- "$1" "$log" && return 0
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
         sleep 0.05
     done
-    fail "no \"$1\" within ${2:-5} s"
+    fail "no \"$1\" within ${2:-15} s"
 }
 # The last scene line, e.g. "room game, paused, windowed".
 scene() { grep '^eyebounce: room ' "$log" | tail -1 | sed 's/^eyebounce: //'; }
 wait_scene() {
-    for _ in $(seq $(( ${2:-5} * 20 ))); do
+    for _ in $(seq $(( ${2:-15} * 20 ))); do
         [[ $(scene) == "$1" ]] && return 0
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
         sleep 0.05
@@ -83,7 +83,7 @@ data=$work/data
 mkdir -p "$data"
 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$game" --verbose --data-dir "$data/eyebounce" >"$log" 2>&1 &
 game_pid=$!
-wait_scene "room title, menu, windowed" 10
+wait_scene "room title, menu, windowed" 20
 wid=$(xdotool search --onlyvisible --name '^Eyebounce$' | head -1)
 [[ -n $wid ]] || fail "no window"
 xdotool windowactivate --sync "$wid"

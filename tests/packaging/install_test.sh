@@ -60,11 +60,14 @@ start_xvfb "$work"
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
 start_game "$work" "$work/moved/bin/eyebounce"
-sleep 1.5
-import -window "$wid" "$work/title.png" || fail "no screenshot"
+for _ in $(seq 20); do # until the title shows, however slow the machine
+    sleep 0.5
+    import -window "$wid" "$work/title.png" || fail "no screenshot"
+    lit=$(convert "$work/title.png" -colorspace Gray -threshold 0 -format '%[fx:mean]' info:)
+    awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' && break
+done
 read -r w h < <(identify -format '%w %h\n' "$work/title.png")
 ((w * 5 == h * 3)) || fail "screenshot is ${w}x${h}, not 3:5"
-lit=$(convert "$work/title.png" -colorspace Gray -threshold 0 -format '%[fx:mean]' info:)
 awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' || fail "the title screen is blank"
 "$build/src/platform/desktop/eyebounce_x_close" "$wid" || fail "could not close the window"
 wait_exit

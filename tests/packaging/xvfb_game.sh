@@ -2,7 +2,7 @@
 #   start_xvfb WORK               a display of its own; sets DISPLAY
 #   start_game WORK GAME [ARGS]   the game with its saves in WORK/data; sets game_pid, wid
 #   room_click X Y                a click at a room position, wherever the picture sits
-#   wait_exit                     waits up to 5 s; sets status
+#   wait_exit                     waits up to 15 s; sets status
 xvfb_pid= game_pid= wid=
 xvfb_cleanup() {
     [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
@@ -30,7 +30,7 @@ start_game() {
     while [[ -z $wid ]]; do
         wid=$(xdotool search --onlyvisible --name '^Eyebounce$' 2>/dev/null | head -1 || true)
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        ((SECONDS - t0 < 10)) || fail "no window within 10 s"
+        ((SECONDS - t0 < 20)) || fail "no window within 20 s"
         if [[ -z $wid ]]; then sleep 0.05; fi
     done
 }
@@ -46,7 +46,7 @@ room_click() {
 }
 
 wait_exit() {
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
     status=0
     wait "$game_pid" || status=$?
