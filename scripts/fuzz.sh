@@ -18,7 +18,10 @@ start=$SECONDS
 status=0
 # -timeout: one input taking more than 10 s is a finding (a hang); -rss_limit_mb: so is more
 # than 2 GB of memory.
-"$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+# fuzz/NAME.dict, when there is one, holds the words its input format is made of.
+dict=()
+[[ -f fuzz/$name.dict ]] && dict=(-dict="fuzz/$name.dict")
+"$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
   -artifact_prefix="$dir/findings/$name-" "$dir/corpus/$name" "$dir/seeds/$name" >"$log" 2>&1 || status=$?
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
 if [[ $status -ne 0 ]]; then
