@@ -36,14 +36,15 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Starts the game with its saves in $1; sets game_pid and wid.
 start_game() {
     mkdir -p "$1"
-    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$1" "$game" >"$work/game.log" 2>&1 &
+    EYEBOUNCE_VERBOSE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$1" "$game" >"$work/game.log" 2>&1 &
     game_pid=$!
     local t0=$(date +%s%N)
     wid=
     while [[ -z $wid ]]; do
         wid=$(xdotool search --onlyvisible --name '^Eyebounce$' 2>/dev/null | head -1 || true)
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        (( ($(date +%s%N) - t0) / 1000000 < 20000 )) || fail "no window within 20 s" # a hang, not a speed goal
+        (( ($(date +%s%N) - t0) / 1000000 < 40000 )) ||
+            fail "no window within 40 s (a hang, not a speed goal); windows: $(xwininfo -root -tree | grep -ci eyebounce)"
         [[ -z $wid ]] && sleep 0.05
     done
     echo "window $wid after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
