@@ -239,10 +239,10 @@ TEST(EngineLists, DrawOrderFollowsDepthChangesArrivalsAndDeparturesStepAfterStep
                          [](const Numbered* a, const Numbered* b) { return a->depth > b->depth; });
         std::vector<int> want;
         for (const Numbered* e : expected) want.push_back(e->number);
+        std::erase_if(all, [](const Numbered* e) { return e->removed(); }); // their storage goes
         drawn.clear();
         w.world.step();
         ASSERT_EQ(drawn, want) << "step " << step;
-        std::erase_if(all, [](const Numbered* e) { return e->removed(); });
     }
 }
 
