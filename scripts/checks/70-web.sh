@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The browser build; its renderer drawn and read back in a page; the game's page end to end in
-# headless Chromium (the title screen, Play, the tutorial's pages into play, touch, the settings
-# still there after a reload); and the runner built to WebAssembly tracing as the native one.
+# headless Chromium (the title screen, Play, the tutorial's pages into play, touch, keys, the
+# settings still there after a reload, Quit); the engine's and the game's test suites built to
+# WebAssembly under node; and the runner built to WebAssembly tracing as the native one.
 set -euo pipefail
 bash scripts/web.sh --build-only
 timeout 120 python3 tests/web/renderer_test.py build-web/tests
 timeout 300 python3 tests/web/end_to_end.py build-web/site
+# A file size limit (how the native suite makes a write fail half-way) has no effect there.
+timeout 600 node build-web/tests/eyebounce_tests.js --gtest_brief=1 \
+  --gtest_filter=-HeadlessStorage.AFailedWriteKeepsTheOldFile
 if [[ ! -x build/eyebounce-sim ]]; then
   cmake --preset default >/dev/null
   cmake --build --preset default -j "${JOBS:-$(nproc)}" --target eyebounce-sim

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -13,10 +13,10 @@
 namespace {
 using Limits = std::numeric_limits<double>;
 
-std::string libraryText(double v) {
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
 }
 } // namespace
 
@@ -55,33 +55,50 @@ TEST(Numbers, HardValuesAreWrittenShortestAndReadBack) {
         double back = 7;
         if (std::isfinite(c.value)) {
             ASSERT_TRUE(parseReal(c.text, back)) << c.text;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(c.value)) << c.text;
+            EXPECT_EQ(bitsOf(back), bitsOf(c.value)) << c.text;
         }
     }
 }
 
 // Where the compiler's library has the floating-point conversions, every bit pattern is written
 // as it writes it and read as it reads it, so files and traces stay byte-identical.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+namespace {
+double fromBits(std::uint64_t b) {
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+std::string libraryText(double v) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+} // namespace
+
 TEST(Numbers, AgreeWithTheLibraryOnRandomBitPatterns) {
     std::mt19937_64 gen(17);
     for (int i = 0; i < 20000; ++i) {
         // Half from all patterns, half near powers of two, where rounding intervals are lopsided.
         std::uint64_t bits = gen();
         if (i % 2) bits = (bits & 0xFFF0'0000'0000'0000ULL) | (gen() % 4);
-        const double v = std::bit_cast<double>(bits);
+        const double v = fromBits(bits);
         if (std::isnan(v)) continue;
         const std::string text = formatReal(v);
         ASSERT_EQ(text, libraryText(v)) << std::hex << bits;
         if (!std::isfinite(v)) continue;
         double back = 0;
         ASSERT_TRUE(parseReal(text, back)) << text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(back), bits) << text;
+        ASSERT_EQ(bitsOf(back), bits) << text;
     }
     for (int e = -1074; e <= 1023; ++e) {
         const double v = std::ldexp(1.0, e);
         ASSERT_EQ(formatReal(v), libraryText(v)) << e;
     }
 }
+
+#endif
 
 TEST(Numbers, ReadsOnlyWholeFiniteDecimals) {
     const struct {

@@ -62,7 +62,7 @@ TEST(StartupMovement, StrideFirstFreePointIsUpLeft) {
         GtfoRig rig;
         Mover& m = rig.mover(X0, Y0);
         rig.block(X0, Y0);
-        rig.inStep([&] { gtfo<Block>(m, stride); });
+        rig.inStep([&, s = stride] { gtfo<Block>(m, s); }); // a copy: Clang 14 cannot capture a binding
         EXPECT_EQ(m.x, expectedX);
         EXPECT_EQ(m.y, expectedY);
         EXPECT_EQ(rig.log(), std::vector<std::string>{"Got the F out after 1 cycles"});
