@@ -7,9 +7,11 @@ set -euo pipefail
 bash scripts/web.sh --build-only
 timeout 120 python3 tests/web/renderer_test.py build-web/tests
 timeout 300 python3 tests/web/end_to_end.py build-web/site
-# A file size limit (how the native suite makes a write fail half-way) has no effect there.
-timeout 600 node build-web/tests/eyebounce_tests.js --gtest_brief=1 \
-  --gtest_filter=-HeadlessStorage.AFailedWriteKeepsTheOldFile
+# Left out there: a file size limit (how the native suite makes a write fail half-way) has no
+# effect, and the saves' worker thread, whose queue one test holds up, does not exist (the
+# browser build writes on the caller's thread).
+timeout 300 node build-web/tests/eyebounce_tests.js --gtest_brief=1 \
+  --gtest_filter=-HeadlessStorage.AFailedWriteKeepsTheOldFile:HeadlessStorage.QueuedWritesKeepTheirOrderAndTheNewestWins
 if [[ ! -x build/eyebounce-sim ]]; then
   cmake --preset default >/dev/null
   cmake --build --preset default -j "${JOBS:-$(nproc)}" --target eyebounce-sim
