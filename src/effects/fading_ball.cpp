@@ -9,8 +9,10 @@ namespace {
 constexpr double kFadedOut = 1e-9;
 } // namespace
 
-void FadingBall::onDraw(Draw& d) {
-    d.self(*this);
+void FadingBall::onPreDraw() {
+    drawnAlpha_ = alpha;
     alpha -= 1.0 / 60;
     if (alpha <= kFadedOut) remove();
 }
+
+void FadingBall::onDraw(Draw& d) { d.sprite(sprite, frame, x, y, xScale, yScale, angle, blend, drawnAlpha_); }

@@ -146,7 +146,11 @@ class Entity {
     virtual void onTimer(int /*n*/) {}
     virtual void onStep() {}
     virtual void onEndStep() {}
-    virtual void onDraw(Draw& d); // default: draws itself (Draw::self)
+    // Runs every step just before the draw would, in draw order, for the entities the draw
+    // would visit, whether or not the step is drawn: what drawing keeps track of (a fade, a
+    // one-frame flash, a gate opened once seen) is kept here, so a skipped draw changes nothing.
+    virtual void onPreDraw() {}
+    virtual void onDraw(Draw& d); // default: draws itself (Draw::self); changes nothing else
     virtual void onAnimationEnd() {}
     virtual void onLeaveRoom() {}
     virtual void onRoomEnd() {}

@@ -1,6 +1,7 @@
 #pragma once
 // The game's one seeded generator. The draw forms are our own code (not the standard
 // distributions), so a seed gives the same run with every compiler and standard library.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -24,6 +25,11 @@ class Random {
             std::swap(v[std::size_t(i)], v[std::size_t(integer(0, i))]);
     }
 
+    // The whole state, to start a generator exactly where another stood.
+    using State = std::array<std::uint64_t, 4>;
+    State state() const { return s_; }
+    void setState(const State& s) { s_ = s; }
+
   private:
-    std::uint64_t s_[4]{};
+    State s_{};
 };

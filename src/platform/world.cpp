@@ -10,7 +10,7 @@
 
 World::World(Assets& assets, Backends backends, std::uint64_t seed)
     : assets_(assets), nulls_(std::make_unique<NullBackends>()), backends_(backends), random_(seed),
-      draw_(*this) {
+      drawRandom_(seed ^ 0x5DEECE66DA3B9F1Dull), draw_(*this) {
     if (!backends_.renderer) backends_.renderer = &nulls_->renderer;
     if (!backends_.audio) backends_.audio = &nulls_->audio;
     if (!backends_.input) backends_.input = &nulls_->input;
@@ -177,21 +177,11 @@ void World::reclaim() {
 
 // ---- the step ----
 
-void World::step() {
+void World::step(bool drawn) {
     stepLog_.clear();
     if (ended_) return;
-    input_ = backends_.input->poll();
-    backends_.audio->update();
-    if (input_.quitRequested) endProgram();
-
-    runTimers();
-    runInput();
-    runSteps();
-    runMotion();
-    runLeaveRoom();
-    runCollisions();
-    runEndSteps();
-    runDraw();
+    update();
+    if (drawn) drawFrame();
 
     if (endPending_) {
         endPending_ = false;
@@ -203,6 +193,23 @@ void World::step() {
     reclaim();
     ++stepNumber_;
 }
+
+void World::update() {
+    input_ = backends_.input->poll();
+    backends_.audio->update();
+    if (input_.quitRequested) endProgram();
+
+    runTimers();
+    runInput();
+    runSteps();
+    runMotion();
+    runLeaveRoom();
+    runCollisions();
+    runEndSteps();
+    runPreDraw();
+}
+
+void World::drawFrame() { runDraw(); }
 
 // Each timer that was running when the phase began loses one step; one that reaches 0 or
 // less goes idle and fires. A timer armed by a handler during this phase (the entity's own
@@ -325,6 +332,11 @@ const std::vector<Entity*>& World::drawOrder() {
     return drawOrder_;
 }
 
+void World::runPreDraw() {
+    for (Entity* e : drawOrder())
+        if (active(*e) && e->visible) e->onPreDraw();
+}
+
 // By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
 // What is drawn, and in what order, is settled as the phase begins.
 void World::runDraw() {
@@ -342,6 +354,7 @@ void World::runDraw() {
     Renderer& r = *backends_.renderer;
     r.beginFrame(room_.width, room_.height);
     draw_.reset();
+    drawing_ = true;
     // A background covers the room from its top-left corner.
     auto drawLayer = [&](const Layer& l) { draw_.sprite(l.sprite, 0, l.sprite->originX, l.sprite->originY); };
     std::size_t nextLayer = 0;
@@ -353,5 +366,6 @@ void World::runDraw() {
     while (nextLayer < layers.size()) drawLayer(*layers[nextLayer++]);
     draw_.reset();
     for (const auto& overlay : overlays_) overlay(*this, draw_);
+    drawing_ = false;
     r.endFrame();
 }

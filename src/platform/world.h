@@ -95,7 +95,13 @@ class World {
     // ---- services ----
     Assets& assets() { return assets_; }
     const Assets& assets() const { return assets_; }
-    Random& random() { return random_; }
+    // The generator for the handler now running: the game's, or while drawing one of
+    // drawing's own (a shaking sprite's jitter), so that how often the game is drawn never
+    // changes what the game draws from its own. The pre-draw bookkeeping runs every step and
+    // uses the game's.
+    Random& random() { return drawing_ ? drawRandom_ : random_; }
+    Random& gameRandom() { return random_; }
+    Random& drawRandom() { return drawRandom_; }
     Audio& audio() { return *backends_.audio; }
     Window& window() { return *backends_.window; }
     Storage& storage() { return *backends_.storage; }
@@ -234,7 +240,11 @@ class World {
     void addOverlay(std::function<void(World&, Draw&)> f) { overlays_.push_back(std::move(f)); }
 
     // ---- the loop ----
-    void step();
+    // One step: the update (timers, pointer and keys, step, motion, leaving the room,
+    // collisions, end step, then the pre-draw bookkeeping) and, when `drawn`, the draw; then
+    // room changes and the end of the program take effect. A loop that falls behind runs
+    // steps undrawn and draws the last; the game plays the same either way.
+    void step(bool drawn = true);
     std::uint64_t stepNumber() const { return stepNumber_; } // steps completed
 
     // Every entity of the room, suspended ones too, in creation order (the trace).
@@ -282,16 +292,21 @@ class World {
     void runLeaveRoom();
     void runCollisions();
     void runEndSteps();
+    void runPreDraw();
     void runDraw();
     // Every entity of the room by decreasing depth, ties in creation order.
     const std::vector<Entity*>& drawOrder();
     std::vector<Entity*> drawOrder_, drawNew_, drawMoved_, drawMerged_, drawItems_;
     std::vector<const Layer*> drawLayers_;
+    void update();
+    void drawFrame();
 
     Assets& assets_;
     std::unique_ptr<struct NullBackends> nulls_;
     Backends backends_;
     Random random_;
+    Random drawRandom_;
+    bool drawing_ = false;
     Draw draw_;
     InputState input_;
     bool logToStderr_ = true;

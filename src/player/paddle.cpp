@@ -138,11 +138,15 @@ void Paddle::onDraw(Draw& d) {
         d.spriteFlat(sprite, frame, x, y, xScale, yScale, angle, kSlowTint, tint);
     }
     if (dazed) drawDazed(d);
-    if (powerupBubble > 0) {
-        d.sprite("spr_bubble_shield", bubbleAbsorbedDmgThisFrame ? 1 : 0, x, y + kBubbleOffsetY, xScale,
-                 yScale, angle, kWhite, 0.4);
-        bubbleAbsorbedDmgThisFrame = false;
-    }
+    if (powerupBubble > 0)
+        d.sprite("spr_bubble_shield", bubbleFlash_ ? 1 : 0, x, y + kBubbleOffsetY, xScale, yScale, angle,
+                 kWhite, 0.4);
+}
+
+// The shield's hit frame shows for one picture, then the flag is spent.
+void Paddle::onPreDraw() {
+    bubbleFlash_ = powerupBubble > 0 && bubbleAbsorbedDmgThisFrame;
+    if (powerupBubble > 0) bubbleAbsorbedDmgThisFrame = false;
 }
 
 void Paddle::drawDazed(Draw& d) {

@@ -39,11 +39,13 @@ class Paddle : public Entity {
     void onTimer(int n) override;
     void onStep() override;
     void onAnimationEnd() override;
+    void onPreDraw() override;
     void onDraw(Draw& d) override;
     void declareCollisions(Collisions& c) override;
     void fields(Fields& f) override;
 
   private:
+    bool bubbleFlash_ = false; // the shield shows its hit frame in this step's picture
     void steer();
     void shrinkAway();
     void stretchTimersInSlowMotion();

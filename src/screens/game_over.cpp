@@ -114,52 +114,60 @@ void GameOver::onDestroy() {
 
 void GameOver::onRoomEnd() { releaseFrozenFrame(world(), surf_pause); }
 
-void GameOver::drawLine(Draw& d, const std::string& text, Color color, const char* sound, int flag) {
-    TextStyle s;
-    s.font = "fnt_teeny";
-    s.color = color;
-    s.halign = HAlign::Center;
-    s.valign = VAlign::Middle;
-    d.text(world().roomWidth() / 2.0, yy, text, s);
-    yy += 8;
-    if (canPlaySound[std::size_t(flag)]) {
+void GameOver::resultLine(Draw* d, double& y, const std::string& text, Color color, const char* sound,
+                          int flag) {
+    if (d) {
+        TextStyle s;
+        s.font = "fnt_teeny";
+        s.color = color;
+        s.halign = HAlign::Center;
+        s.valign = VAlign::Middle;
+        d->text(world().roomWidth() / 2.0, y, text, s);
+    }
+    y += 8;
+    if (!d && canPlaySound[std::size_t(flag)]) {
         playSound(world(), sound, 0.85, 1.1);
         canPlaySound[std::size_t(flag)] = false;
     }
 }
 
+void GameOver::resultLines(Draw* d, double y) {
+    const Globals& g = globals(*this);
+    const std::string levelLine = "Lvl " + wholeNumber(g.score) + ": +[spr_currency]" + wholeNumber(g.score);
+    if (slideRevealed > 0 && g.score > 0) resultLine(d, y, levelLine, kResultGrey, "snd_bump", 0);
+    if (giveSpecialBonus) {
+        if (slideRevealed > 1)
+            resultLine(d, y, "SP Bonus: +[spr_currency]" + wholeNumber(specialBonusAmt), kResultGrey,
+                       "snd_bump", 2);
+        if (slideRevealed > 2 && newBestScore) resultLine(d, y, "New Best!", kBestYellow, "snd_highscore", 6);
+    } else {
+        for (int i = 0; i < 5; ++i)
+            if (slideRevealed > i + 1 && this->*kZones[i].just)
+                resultLine(d, y, kZones[i].line, kResultGrey, "snd_bump", i + 1);
+        if (slideRevealed > 6 && justBeatBoss)
+            resultLine(d, y, "BS Bonus: +[spr_currency]25", kResultGrey, "snd_highscore", 6);
+        if (slideRevealed > 7 && newBestScore) resultLine(d, y, "New Best!", kBestYellow, "snd_highscore", 7);
+    }
+    if (!d) yy = y;
+}
+
+// Below the title, at 24, the lines start at 32.
+void GameOver::onPreDraw() { resultLines(nullptr, 32); }
+
 void GameOver::onDraw(Draw& d) {
     World& w = world();
-    const Globals& g = globals(w);
     const double rw = w.roomWidth(), rh = w.roomHeight();
     drawFrozenFrame(w, d, surf_pause);
     d.fillRect(0, 0, rw, rh, kBlack, 0.75);
     d.fillRect(0, rw / 2 - 8, rw, rh - 24, kBlack, 1); // the top edge is measured from the width
 
-    yy = 24;
     TextStyle title;
     title.font = "fnt_cyber";
     title.halign = HAlign::Center;
     title.valign = VAlign::Middle;
     title.scale = 0.5;
-    d.text(rw / 2, yy, "Game Over", title);
-    yy += 8;
-
-    const std::string levelLine = "Lvl " + wholeNumber(g.score) + ": +[spr_currency]" + wholeNumber(g.score);
-    if (slideRevealed > 0 && g.score > 0) drawLine(d, levelLine, kResultGrey, "snd_bump", 0);
-    if (giveSpecialBonus) {
-        if (slideRevealed > 1)
-            drawLine(d, "SP Bonus: +[spr_currency]" + wholeNumber(specialBonusAmt), kResultGrey, "snd_bump",
-                     2);
-        if (slideRevealed > 2 && newBestScore) drawLine(d, "New Best!", kBestYellow, "snd_highscore", 6);
-        return;
-    }
-    for (int i = 0; i < 5; ++i)
-        if (slideRevealed > i + 1 && this->*kZones[i].just)
-            drawLine(d, kZones[i].line, kResultGrey, "snd_bump", i + 1);
-    if (slideRevealed > 6 && justBeatBoss)
-        drawLine(d, "BS Bonus: +[spr_currency]25", kResultGrey, "snd_highscore", 6);
-    if (slideRevealed > 7 && newBestScore) drawLine(d, "New Best!", kBestYellow, "snd_highscore", 7);
+    d.text(rw / 2, 24, "Game Over", title);
+    resultLines(&d, 32);
 }
 
 void GameOver::fields(Fields& f) {

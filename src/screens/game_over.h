@@ -31,12 +31,15 @@ class GameOver : public Entity {
     void onDestroy() override;
     void onRoomEnd() override;
     void onTimer(int n) override;
+    void onPreDraw() override;
     void onDraw(Draw& d) override;
     void fields(Fields& f) override;
 
   private:
     void payRewards();
     void revealNext();
-    // Draws one result line at yy and plays its sound the first time it shows.
-    void drawLine(Draw& d, const std::string& text, Color color, const char* sound, int flag);
+    // The revealed result lines from `y` down: drawn when `d` is given; otherwise laid out
+    // (yy ends below the last) with each line's sound played the first time it shows.
+    void resultLines(Draw* d, double y);
+    void resultLine(Draw* d, double& y, const std::string& text, Color color, const char* sound, int flag);
 };

@@ -99,7 +99,6 @@ void UiButton::onDraw(Draw& d) {
     style.alpha = textAlpha;
     d.text(x, y + 1, buttonText, style);
     if (button_id == ButtonId::PowerupTile) drawTileOwnedLook(d);
-    acceptInputs = true;
 }
 
 void UiButton::fields(Fields& f) {

@@ -62,7 +62,8 @@ class UiButton : public Entity {
     void onPointerLeave() override { frame = 0; }
     void onPointerPress() override;
     void onEndStep() override;
-    void onRoomEnd() override; // a delayed save still waiting is written now
+    void onRoomEnd() override;                         // a delayed save still waiting is written now
+    void onPreDraw() override { acceptInputs = true; } // a button seen on screen takes presses
     void onDraw(Draw& d) override;
     void fields(Fields& f) override;
 

@@ -140,9 +140,9 @@ struct HeadlessRig {
                          std::unique_ptr<Assets> assets = nullptr);
     ~HeadlessRig();
 
-    // Runs n steps (input polled, audio updated, started sounds kept for the step in `sounds`);
-    // stops early once the game has ended itself.
-    void run(int n = 1);
+    // Runs n steps (input polled, audio updated, started sounds kept for the step in `sounds`),
+    // drawn or not; stops early once the game has ended itself.
+    void run(int n = 1, bool drawn = true);
     void pointer(double x, double y) { input.pointer(x, y); }
 
     std::unique_ptr<Assets> assets;

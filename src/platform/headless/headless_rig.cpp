@@ -46,10 +46,10 @@ HeadlessRig::~HeadlessRig() {
     }
 }
 
-void HeadlessRig::run(int n) {
+void HeadlessRig::run(int n, bool drawn) {
     for (int i = 0; i < n && !world.ended(); ++i) {
         audio.clearStarted();
-        world.step();
+        world.step(drawn);
         sounds = audio.started();
         allSounds.insert(allSounds.end(), sounds.begin(), sounds.end());
     }
