@@ -152,7 +152,7 @@ TEST(GameSoak, TheAutopilotThroughLateLevelsAndGameOversKeepsTheSavesReadable) {
         double skill;
         int startLevel, steps;
         bool drops;
-    } cases[] = {{3, 1, 24, 6000, true}, {11, 1, 19, 6000, true}, {2, 0, -1, 20000, false}};
+    } cases[] = {{3, 1, 24, 6000, true}, {11, 1, 19, 6000, true}, {7, 0, -1, 20000, false}};
     std::array<int, 12> caught{};
     int runsEnded = 0, bosses = 0, kind = 0;
     for (const Case& c : cases) {
