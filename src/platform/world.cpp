@@ -180,6 +180,7 @@ void World::reclaim() {
 void World::step(bool drawn) {
     stepLog_.clear();
     if (ended_) return;
+    inStep_ = true;
     update();
     if (drawn) drawFrame();
 
@@ -192,6 +193,7 @@ void World::step(bool drawn) {
     }
     reclaim();
     ++stepNumber_;
+    inStep_ = false;
 }
 
 void World::update() {

@@ -214,6 +214,13 @@ class World {
     void gotoRoom(std::string_view name); // after this step
     void gotoNextRoom();
     void restartRoom();
+    // Called as each room after the first starts: the old room's entities are gone (room-end
+    // handlers run), the new room's not made yet. Replays start and record runs there.
+    void setRoomStartHook(std::function<void(const std::string& room)> hook) {
+        roomStartHook_ = std::move(hook);
+    }
+    // Between steps: leaves the room for `name` at once, as a room change after a step would.
+    void enterRoomNow(std::string_view name);
     const std::string& roomName() const { return room_.name; }
     int roomWidth() const { return room_.width; }
     int roomHeight() const { return room_.height; }
@@ -246,6 +253,13 @@ class World {
     // steps undrawn and draws the last; the game plays the same either way.
     void step(bool drawn = true);
     std::uint64_t stepNumber() const { return stepNumber_; } // steps completed
+    bool midStep() const { return inStep_; }
+    EntityId nextEntityId() const { return nextId_; }
+    // Where a replayed run takes up the count of steps and of entity ids.
+    void setCounters(std::uint64_t steps, EntityId nextId) {
+        stepNumber_ = steps;
+        nextId_ = nextId;
+    }
 
     // Every entity of the room, suspended ones too, in creation order (the trace).
     std::vector<const Entity*> allEntities() const;
@@ -353,6 +367,8 @@ class World {
     std::vector<Layer> layers_;
     std::string pendingRoom_;
     bool roomChangePending_ = false;
+    bool inStep_ = false;
+    std::function<void(const std::string&)> roomStartHook_;
     bool endPending_ = false;
     bool ended_ = false;
     int surfaceW_ = 96, surfaceH_ = 160;

@@ -41,6 +41,11 @@ void World::gotoNextRoom() {
 
 void World::restartRoom() { gotoRoom(room_.name); }
 
+void World::enterRoomNow(std::string_view name) {
+    gotoRoom(name);
+    if (roomChangePending_) changeRoomNow();
+}
+
 void World::endProgram() { endPending_ = true; }
 
 // Room-end handlers of the room's live entities, in creation order.
@@ -60,6 +65,7 @@ void World::changeRoomNow() {
     const std::string target = pendingRoom_;
     runRoomEnd();
     discardRoomEntities();
+    if (roomStartHook_) roomStartHook_(target);
     const RoomData* room = assets_.room(target);
     if (room) loadRoom(*room);
 }

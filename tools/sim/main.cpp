@@ -2,7 +2,9 @@
 // step as a line of JSON. Same rooms, same code as eyebounce.
 #include "autopilot/autoplay.h"
 #include "game/game.h"
+#include "game/replay_run.h"
 #include "platform/headless/runner.h"
+#include "tools/sim/sim.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +42,27 @@ bool writeSummary(const SimOptions& o, autopilot::Session& session) {
     return bool(out);
 }
 
+} // namespace
+
+void writeTraceLine(std::ostream& out, const nlohmann::ordered_json& line) {
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+bool writeReplayFile(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) fs::remove(temp, ec);
+    return !ec;
+}
+
+namespace {
 int run(const SimOptions& o) {
     // Everything that can be wrong with the arguments is found before the first step.
     std::vector<ScriptEvent> events;
@@ -63,6 +86,7 @@ int run(const SimOptions& o) {
         if (!fs::is_directory(o.dataDir, ec))
             return usageError("cannot use \"" + o.dataDir + "\" as the data folder");
     }
+    if (!o.replay.empty()) return replayMode(o, trace);
 
     std::optional<autopilot::Session> session;
     if (o.autopilot || o.startLevel >= 0 || !o.powerups.empty() || !o.summary.empty() || o.runs > 0) {
@@ -79,12 +103,22 @@ int run(const SimOptions& o) {
     // What the first room's creation handlers played or logged belongs to step 0's line.
     const std::vector<PlayedSound> startSounds = rig.audio.started();
     const std::vector<std::string> startLog = rig.world.stepLog();
+    std::optional<RunRecorder> recorder;
+    std::optional<Replay> recorded;
+    if (!o.record.empty()) {
+        recorder.emplace(rig.world, o.seed);
+        recorder->onRun = [&](const Replay& r) {
+            if (!recorded) recorded = r;
+        };
+    }
     std::size_t next = 0;
     for (std::int64_t step = 0; step < o.steps && !rig.world.ended(); ++step) {
         if (session) session->beforeStep(rig);
         for (; next < events.size() && events[next].step == step; ++next) applyEvent(rig.input, events[next]);
+        if (recorder) recorder->beforeStep();
         rig.run(1);
         if (session) session->afterStep(rig);
+        if (recorder) recorder->afterStep();
         if (trace && step % o.every == 0) {
             nlohmann::ordered_json line = traceStep(rig, step);
             if (step == 0) {
@@ -94,9 +128,22 @@ int run(const SimOptions& o) {
                 line["sounds"] = std::move(sounds);
                 line["log"] = std::move(log);
             }
-            *trace << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+            writeTraceLine(*trace, line);
         }
+        if (recorded && o.runs == 0 && !trace && !session) break; // nothing more to see
         if (session && o.runs > 0 && session->log().runsEnded() >= o.runs) break;
+    }
+    if (recorder) {
+        recorder->stop();
+        if (!recorded) {
+            std::cerr << "eyebounce-sim: no run was played (the game room never started), so nothing was "
+                         "recorded\n";
+            return 1;
+        }
+        if (!writeReplayFile(o.record, encodeReplay(*recorded))) {
+            std::cerr << "eyebounce-sim: writing the replay \"" << o.record << "\" failed\n";
+            return 1;
+        }
     }
     if (session && !o.summary.empty() && !writeSummary(o, *session)) {
         std::cerr << "eyebounce-sim: writing the summary failed\n";

@@ -30,6 +30,8 @@ struct SimOptions {
     std::string powerups;         // empty: the saved catalogue as it is
     std::string summary;          // empty: none; "-": standard output
     std::int64_t runs = 0;        // stop once this many runs have ended; 0: no limit
+    std::string record;           // empty: no replay written
+    std::string replay;           // a replay to play and check instead of a session
 };
 
 extern const char* const kSimUsage;

@@ -8,7 +8,7 @@
 const char* const kSimUsage =
     "usage: eyebounce-sim [--seed N] [--steps N] [--data-dir DIR] [--input FILE] [--trace FILE]\n"
     "                     [--every K] [--autopilot] [--skill S] [--start-level N] [--powerups SET]\n"
-    "                     [--summary FILE] [--runs N]\n"
+    "                     [--summary FILE] [--runs N] [--record FILE] [--replay FILE]\n"
     "Runs the game on the headless backends, step by step, from the start-up room.\n"
     "  --seed N       seed of the game's random numbers (default 1)\n"
     "  --steps N      steps to run, from step 0; the run ends earlier if the game quits (default 600)\n"
@@ -23,6 +23,9 @@ const char* const kSimUsage =
     "  --powerups SET owned and switched on at every run's start: all, none or indexes 0,3,11\n"
     "  --summary FILE what each run did (level, end, powerups, currency) as JSON; '-' for standard output\n"
     "  --runs N       stop once N runs have ended (default 0: run all the steps)\n"
+    "  --record FILE  write the replay of the first run played (game room's start to its end)\n"
+    "  --replay FILE  play a replay again and check it: exit 0 and a JSON summary line when the\n"
+    "                 game plays as recorded, 3 naming the first step that differs, 2 for a bad file\n"
     "  --help         this text\n";
 
 namespace {
@@ -65,7 +68,7 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
         const bool known = name == "--seed" || name == "--steps" || name == "--data-dir" ||
                            name == "--input" || name == "--trace" || name == "--every" || name == "--skill" ||
                            name == "--start-level" || name == "--powerups" || name == "--summary" ||
-                           name == "--runs";
+                           name == "--runs" || name == "--record" || name == "--replay";
         if (!known) throw UsageError("unknown argument \"" + std::string(arg) + "\"");
         if (!hasValue) {
             if (i + 1 >= args.size()) throw UsageError(name + " wants a value");
@@ -88,8 +91,20 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
              : name == "--input"    ? o.input
              : name == "--trace"    ? o.trace
              : name == "--powerups" ? o.powerups
+             : name == "--record"   ? o.record
+             : name == "--replay"   ? o.replay
                                     : o.summary) = value;
         }
+    }
+    // A replay brings its own seed, input and length.
+    if (!o.replay.empty()) {
+        for (const auto& [given, option] : {std::pair{!o.input.empty(), "--input"},
+                                            {o.autopilot, "--autopilot"},
+                                            {o.startLevel >= 0, "--start-level"},
+                                            {!o.powerups.empty(), "--powerups"},
+                                            {!o.record.empty(), "--record"},
+                                            {!o.summary.empty(), "--summary"}})
+            if (given) throw UsageError(std::string(option) + " does not go with --replay");
     }
     return o;
 }

@@ -1,0 +1,170 @@
+#include "game/replay_run.h"
+
+#include "platform/world.h"
+#include "screens/game_over.h"
+#include "startup/globals.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifndef EYEBOUNCE_VERSION
+#define EYEBOUNCE_VERSION "0.1.0"
+#endif
+
+namespace {
+
+void applyGlobals(Globals& g, const nlohmann::json& j) {
+    try {
+        for (auto [name, field] : {std::pair{"sfxVolume", &g.sfxVolume},
+                                   {"musicVolume", &g.musicVolume},
+                                   {"forceTutorial", &g.forceTutorial},
+                                   {"fullscreen", &g.fullscreen},
+                                   {"pixels", &g.pixels},
+                                   {"currency", &g.currency},
+                                   {"beatZone1", &g.beatZone1},
+                                   {"beatZone2", &g.beatZone2},
+                                   {"beatZone3", &g.beatZone3},
+                                   {"beatZone4", &g.beatZone4},
+                                   {"beatZone5", &g.beatZone5},
+                                   {"beatZone6", &g.beatZone6},
+                                   {"highscore", &g.highscore},
+                                   {"score", &g.score},
+                                   {"sinceLastPowerup", &g.sinceLastPowerup},
+                                   {"screenshake", &g.screenshake},
+                                   {"bossesKilled", &g.bossesKilled}})
+            *field = j.at(name).is_null() ? 0.0 : j.at(name).get<double>();
+        g.slowmo = j.at("slowmo").get<bool>();
+        const nlohmann::json& c = j.at("struct_powerups");
+        g.struct_powerups.unlocked = c.at("unlocked").get<std::array<bool, 12>>();
+        g.struct_powerups.enabled = c.at("enabled").get<std::array<bool, 12>>();
+        g.struct_powerups.name = c.at("name").get<std::array<std::string, 12>>();
+        g.struct_powerups.description = c.at("description").get<std::array<std::string, 12>>();
+    } catch (const nlohmann::json::exception& e) {
+        throw ReplayError(std::string("is damaged (its game state: ") + e.what() + ")");
+    }
+}
+
+bool gameOverOnField(World& w) {
+    for (const Entity* e : w.allEntities())
+        if (e->is<GameOver>()) return true;
+    return false;
+}
+
+} // namespace
+
+std::string replayGameVersion() { return EYEBOUNCE_VERSION; }
+
+const std::set<std::string, std::less<>>& replaySkipFields() {
+    static const std::set<std::string, std::less<>> names = {"surf_pause", "songCurrent", "mySnd"};
+    return names;
+}
+
+RunRecorder::RunRecorder(World& world, std::uint64_t seed) : world_(world), seed_(seed) {
+    world_.setRoomStartHook([this](const std::string& room) { roomStarting(room); });
+}
+
+RunRecorder::~RunRecorder() { world_.setRoomStartHook(nullptr); }
+
+void RunRecorder::roomStarting(const std::string& room) {
+    if (run_ && endingWith_.empty()) endingWith_ = gameOverShown_ ? "gameover" : "menu";
+    next_.reset();
+    if (room != "game") return;
+    Replay r;
+    ReplayStart& s = r.start;
+    s.gameVersion = replayGameVersion();
+    s.seed = seed_;
+    s.gameRandom = world_.gameRandom().state();
+    s.drawRandom = world_.drawRandom().state();
+    s.engineStep = world_.stepNumber() + (world_.midStep() ? 1 : 0);
+    s.nextId = world_.nextEntityId();
+    s.surfaceWidth = world_.surfaceWidth();
+    s.surfaceHeight = world_.surfaceHeight();
+    s.room = room;
+    s.globals = world_.stateTrace();
+    s.persistent = nlohmann::json::array();
+    for (const Entity* e : world_.allEntities())
+        if (e->persistent) s.persistent.push_back(entityState(*e));
+    next_ = std::move(r);
+}
+
+void RunRecorder::beforeStep() {
+    if (!run_ && next_) {
+        run_ = std::move(next_);
+        next_.reset();
+        endingWith_.clear();
+        gameOverShown_ = false;
+    }
+    if (run_ && run_->steps == 0) run_->start.firstStep = world_.stateTrace();
+}
+
+void RunRecorder::afterStep() {
+    if (!run_) return;
+    Replay& r = *run_;
+    const InputState& in = world_.input();
+    const auto same = [](const InputState& a, const InputState& b) {
+        return std::memcmp(&a.pointerX, &b.pointerX, sizeof(double)) == 0 &&
+               std::memcmp(&a.pointerY, &b.pointerY, sizeof(double)) == 0 && a.buttonHeld == b.buttonHeld &&
+               a.pressed == b.pressed && a.escapeHeld == b.escapeHeld && a.backspaceHeld == b.backspaceHeld &&
+               a.quitRequested == b.quitRequested;
+    };
+    if (r.inputs.empty() || !same(in, last_)) r.inputs.emplace_back(r.steps, in);
+    last_ = in;
+    const std::int64_t step = r.steps++;
+    if (!endingWith_.empty()) return finish(endingWith_);
+    if (world_.ended()) return finish("quit");
+    r.level = std::max(r.level, int(globals(world_).score));
+    gameOverShown_ = gameOverOnField(world_);
+    if ((step + 1) % kReplayChecksumEvery == 0)
+        r.checksums.emplace_back(step, stateChecksum(world_, replaySkipFields()));
+}
+
+void RunRecorder::stop() {
+    if (run_) finish(world_.ended() ? "quit" : "end");
+}
+
+void RunRecorder::finish(std::string ended) {
+    Replay r = std::move(*run_);
+    run_.reset();
+    r.ended = std::move(ended);
+    endingWith_.clear();
+    if (onRun) onRun(r);
+    // The room that ended this run may start the next one at once.
+    if (next_) beforeStep();
+}
+
+void startReplayRun(World& world, const Replay& replay, RunRecorder* recorder) {
+    const ReplayStart& s = replay.start;
+    if (s.room != "game") throw ReplayError("is damaged (its run starts in the room \"" + s.room + "\")");
+    if (s.nextId < world.nextEntityId()) throw ReplayError("is damaged (its first entity id is taken)");
+    world.setRoomStartHook([&](const std::string& room) {
+        world.gameRandom().setState(s.gameRandom);
+        world.drawRandom().setState(s.drawRandom);
+        applyGlobals(globals(world), s.globals);
+        for (const nlohmann::json& saved : s.persistent) {
+            Entity* e = saved.is_object() && saved.contains("id") && saved["id"].is_number_unsigned()
+                            ? world.find(saved["id"].get<EntityId>())
+                            : nullptr;
+            if (!e || !saved.contains("kind") || saved["kind"] != std::string(e->kindName()))
+                throw ReplayError("is damaged (its persistent entities are not this game's)");
+            restoreEntityState(*e, saved);
+        }
+        world.setCounters(s.engineStep, s.nextId);
+        world.resizeSurface(s.surfaceWidth, s.surfaceHeight);
+        if (recorder) recorder->roomStarting(room);
+    });
+    try {
+        world.enterRoomNow(s.room);
+    } catch (...) {
+        world.setRoomStartHook(nullptr);
+        throw;
+    }
+    if (recorder) {
+        RunRecorder* r = recorder;
+        world.setRoomStartHook([r](const std::string& room) { r->roomStarting(room); });
+    } else {
+        world.setRoomStartHook(nullptr);
+    }
+    applyGlobals(globals(world), s.firstStep);
+}
+
+InputState ReplayInput::poll() { return replay_.inputAt(step_++, cursor_); }

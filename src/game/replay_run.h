@@ -1,0 +1,68 @@
+#pragma once
+// Replays of the game's runs. A run goes from the game room's start to that room's end (game
+// over and Play Again or Menu, the pause's Menu) or the end of the program. The recorder
+// watches a world and hands over one replay a run; startReplayRun puts a world where a
+// replay's run began, and ReplayInput feeds it the recorded input.
+#include "platform/replay.h"
+
+#include <functional>
+#include <optional>
+
+class World;
+
+// The game's version as replays carry it: a replay plays only on the version that made it.
+std::string replayGameVersion();
+// Fields the backends fill in as they like (handles of sounds and images): not checked.
+const std::set<std::string, std::less<>>& replaySkipFields();
+
+class RunRecorder {
+  public:
+    // Watches `world` from now on (it takes the world's room-start hook).
+    RunRecorder(World& world, std::uint64_t seed);
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    // Around every step of the world, after anything else has set up the step's input.
+    void beforeStep();
+    void afterStep();
+    // No more steps: a run still going ends here ("end", or "quit" once the program ended).
+    void stop();
+
+    // Each run as it ends.
+    std::function<void(const Replay&)> onRun;
+    bool inRun() const { return run_.has_value(); }
+    const Replay* current() const { return run_ ? &*run_ : nullptr; } // the run being recorded
+
+    // For a replay's own run: the world is put where the replay began, then this is called
+    // as the room starts, before its entities are made.
+    void roomStarting(const std::string& room);
+
+  private:
+    void finish(std::string ended);
+    World& world_;
+    std::uint64_t seed_;
+    std::optional<Replay> run_, next_;
+    std::string endingWith_; // set when the run's room has ended in the step
+    bool gameOverShown_ = false;
+    InputState last_;
+};
+
+// Between steps, on a world that has started its first room: sets the generators, the
+// game's state and the persistent entities as they were when the replay's run began, and
+// starts its room at once. `recorder`, when given, records the replayed run. Throws
+// ReplayError when the start state does not fit this world.
+void startReplayRun(World& world, const Replay& replay, RunRecorder* recorder = nullptr);
+
+// The recorded input, one step a poll; once past the run's end it stays as it was last.
+class ReplayInput : public Input {
+  public:
+    explicit ReplayInput(const Replay& replay) : replay_(replay) {}
+    InputState poll() override;
+    std::int64_t step() const { return step_; } // the steps polled so far
+
+  private:
+    const Replay& replay_;
+    std::int64_t step_ = 0;
+    std::size_t cursor_ = 0;
+};
