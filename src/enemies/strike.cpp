@@ -3,6 +3,7 @@
 
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
+#include "game/categories.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "startup/globals.h"

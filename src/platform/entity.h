@@ -71,7 +71,9 @@ template <class Json> void to_json(Json& j, const SolidFlag& s) { j = bool(s); }
 
 class Entity {
   public:
-    static constexpr unsigned categories = Category::None; // a kind may hide this with its own
+    // The categories a kind belongs to, one bit each; the game names the bits. None by
+    // default; a kind may hide this with its own.
+    static constexpr unsigned categories = 0;
 
     Entity() { timers.fill(-1); }
     virtual ~Entity() = default;

@@ -26,13 +26,6 @@ template <class T> struct Ref {
     friend bool operator==(Ref, Ref) = default;
 };
 
-// Collision / group categories a kind may belong to.
-namespace Category {
-inline constexpr unsigned None = 0;
-inline constexpr unsigned Bumper = 1u << 0;
-inline constexpr unsigned UiElement = 1u << 1;
-} // namespace Category
-
 // A playing sound; -1 is "none".
 using SoundHandle = std::int64_t;
 inline constexpr SoundHandle kNoSound = -1;

@@ -2,6 +2,7 @@
 
 #include "effects/fading_ball.h"
 #include "enemies/strike.h"
+#include "game/categories.h"
 #include "level/jukebox.h"
 #include "player/paddle.h"
 #include "player/walls.h"

@@ -1,6 +1,7 @@
 // What the Magnet, Glue, Fireball, Boomerang, Bigger and Assist powerups do to every Ball.
 #include "effects/cloud.h"
 #include "effects/debris.h"
+#include "game/categories.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"

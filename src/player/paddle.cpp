@@ -1,7 +1,9 @@
 #include "player/paddle.h"
 
+#include "game/categories.h"
 #include "level/jukebox.h"
 #include "player/ball.h"
+#include "powerups/powerup.h"
 #include "startup/globals.h"
 #include "startup/movement.h"
 
@@ -157,8 +159,8 @@ void Paddle::drawDazed(Draw& d) {
 }
 
 void Paddle::declareCollisions(Collisions& c) {
-    declareHitCollisions(c);
-    declarePickupCollisions(c);
+    c.on(Category::Projectile, &Paddle::touchProjectile);
+    c.on(&Paddle::touchPowerup);
 }
 
 void Paddle::fields(Fields& f) {

@@ -2,6 +2,8 @@
 // The player's paddle.
 #include "platform/world.h"
 
+class Powerup;
+
 class Paddle : public Entity {
     EB_KIND(Paddle)
   public:
@@ -44,6 +46,11 @@ class Paddle : public Entity {
     void declareCollisions(Collisions& c) override;
     void fields(Fields& f) override;
 
+    // A projectile hits it (paddle_hits.cpp).
+    void touchProjectile(Entity& shot);
+    // It catches a falling Powerup (paddle_pickup.cpp).
+    void touchPowerup(Powerup& pu);
+
   private:
     bool bubbleFlash_ = false; // the shield shows its hit frame in this step's picture
     void steer();
@@ -54,12 +61,6 @@ class Paddle : public Entity {
     void drawDazed(Draw& d);
     // A timed powerup's timer runs out (paddle_expiry.cpp).
     void expirePowerup(int timer);
-    // Touch handlers for Lasers, Fireballs, Iceballs and Swirlies, declared by the paddle-hits
-    // code (paddle_hits_stub.cpp until it lands).
-    void declareHitCollisions(Collisions& c);
-    // The touch handler for falling Powerups, declared by the pickup code
-    // (paddle_pickup_stub.cpp until it lands).
-    void declarePickupCollisions(Collisions& c);
 };
 
 // The paddle angle rule: a mover touching the Paddle from above leaves upward at speed s,

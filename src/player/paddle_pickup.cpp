@@ -98,16 +98,11 @@ void applyEntry(Paddle& p, int index) {
     }
 }
 
-void catchPowerup(Paddle& p, Powerup& pu) {
-    applyEntry(p, int(pu.frame));
-    p.xScale = std::min(p.xScale + kGrowth, kMaxWidth);
-    pu.remove();
-    playSound(p.world(), "snd_powerup");
-}
 } // namespace
 
-void Paddle::declarePickupCollisions(Collisions& c) {
-    c.entries.push_back({kindIdOf<Powerup>(), 0, [](Entity& self, Entity& other) {
-                             catchPowerup(static_cast<Paddle&>(self), static_cast<Powerup&>(other));
-                         }});
+void Paddle::touchPowerup(Powerup& pu) {
+    applyEntry(*this, int(pu.frame));
+    xScale = std::min(xScale + kGrowth, kMaxWidth);
+    pu.remove();
+    playSound(world(), "snd_powerup");
 }

@@ -1,5 +1,6 @@
 #include "screens/ui_button.h"
 
+#include "game/categories.h"
 #include "startup/globals.h"
 #include "startup/init.h"
 #include "startup/saved_state.h"

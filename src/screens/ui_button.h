@@ -1,6 +1,7 @@
 #pragma once
 // UiButton: the one button kind behind every menu. Its button_id decides what its label shows
 // and what a press does; the screens' own files hold those actions.
+#include "game/categories.h"
 #include "platform/world.h"
 
 #include <array>

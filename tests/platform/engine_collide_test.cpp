@@ -112,10 +112,12 @@ TEST(EngineCollide, LineNearestAndGap) {
     EXPECT_EQ(w.world.gap(a, a), 0);
 }
 
+constexpr unsigned kBumps = 1u << 0; // a category of the test's own
+
 class Bump : public Entity {
     EB_KIND(Bump)
   public:
-    static constexpr unsigned categories = Category::Bumper;
+    static constexpr unsigned categories = kBumps;
 };
 
 std::vector<std::string> hits; // outlives a Hitter that removes itself
@@ -127,7 +129,7 @@ class Hitter : public Entity {
     double jumpTo = 0; // moves here on its first block hit
     void declareCollisions(Collisions& c) override {
         c.on(&Hitter::hitBlock);
-        c.on(Category::Bumper, &Hitter::hitBumper);
+        c.on(kBumps, &Hitter::hitBumper);
     }
     void hitBlock(Block& b) {
         hits.push_back("block " + std::to_string(int(b.x)));

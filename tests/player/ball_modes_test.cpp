@@ -3,6 +3,7 @@
 #include "effects/cloud.h"
 #include "effects/debris.h"
 #include "effects/fading_ball.h"
+#include "game/categories.h"
 
 #include <gtest/gtest.h>
 

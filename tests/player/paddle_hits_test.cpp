@@ -7,12 +7,13 @@
 #include <cmath>
 
 namespace {
-// The Paddle's touch handler for `shot`'s kind, run as the collision phase would run it.
+// The Paddle's touch handler for `shot`'s kind or category, run as the collision phase would run it.
 void touch(Paddle& p, Entity& shot) {
     Collisions c;
     p.declareCollisions(c);
     for (const Collisions::Entry& e : c.entries)
-        if (e.kind == shot.kind()) return e.handler(p, shot);
+        if (e.kind == shot.kind() || (e.kind < 0 && (e.category & shot.categoryBits())))
+            return e.handler(p, shot);
     FAIL() << "the Paddle has no handler for " << shot.kindName();
 }
 

@@ -1,3 +1,4 @@
+#include "game/categories.h"
 #include "level/jukebox.h"
 #include "screens_rig.h"
 

@@ -1,4 +1,6 @@
 #include "game_rig.h"
+
+#include "game/categories.h"
 #include "startup/movement.h"
 
 #include <gtest/gtest.h>
