@@ -10,6 +10,10 @@ using namespace enginetest;
 
 namespace {
 
+// Two categories of the test's own.
+constexpr unsigned kKnobs = 1u << 0;
+constexpr unsigned kTabs = 1u << 1;
+
 class Slab : public Entity {
     EB_KIND(Slab)
 };
@@ -19,17 +23,17 @@ class Pellet : public Entity {
 class Knob : public Entity {
     EB_KIND(Knob)
   public:
-    static constexpr unsigned categories = Category::Bumper;
+    static constexpr unsigned categories = kKnobs;
 };
 class Tab : public Entity {
     EB_KIND(Tab)
   public:
-    static constexpr unsigned categories = Category::UiElement;
+    static constexpr unsigned categories = kTabs;
 };
 class KnobTab : public Entity {
     EB_KIND(KnobTab)
   public:
-    static constexpr unsigned categories = Category::Bumper | Category::UiElement;
+    static constexpr unsigned categories = kKnobs | kTabs;
 };
 // Solid from its constructor, before any world knows it.
 class BornSolid : public Entity {
@@ -138,21 +142,21 @@ TEST(EngineLists, CategoryMembersStayInCreationOrderAsTheyComeAndGo) {
         w.world.forEachCategory(category, [&](Entity& e) { out.push_back(&e); });
         return out;
     };
-    EXPECT_EQ(members(Category::Bumper), (std::vector<Entity*>{&a, &both, &b}));
-    EXPECT_EQ(members(Category::UiElement).size(), 2u);
-    EXPECT_EQ(members(Category::Bumper | Category::UiElement).size(), 4u);
-    EXPECT_EQ(w.world.countCategory(Category::Bumper), 3);
-    EXPECT_EQ(w.world.touchingCategory(probe, probe.x, probe.y, Category::Bumper), &a);
-    EXPECT_EQ(w.world.nearestCategory(Category::Bumper, 9, 0), &both);
+    EXPECT_EQ(members(kKnobs), (std::vector<Entity*>{&a, &both, &b}));
+    EXPECT_EQ(members(kTabs).size(), 2u);
+    EXPECT_EQ(members(kKnobs | kTabs).size(), 4u);
+    EXPECT_EQ(w.world.countCategory(kKnobs), 3);
+    EXPECT_EQ(w.world.touchingCategory(probe, probe.x, probe.y, kKnobs), &a);
+    EXPECT_EQ(w.world.nearestCategory(kKnobs, 9, 0), &both);
 
     a.remove();
-    EXPECT_EQ(w.world.touchingCategory(probe, probe.x, probe.y, Category::Bumper), &both);
+    EXPECT_EQ(w.world.touchingCategory(probe, probe.x, probe.y, kKnobs), &both);
     w.world.step(); // a's storage goes; a newcomer joins at the end
     auto& c = w.make<Knob>(-20, 0);
-    EXPECT_EQ(members(Category::Bumper), (std::vector<Entity*>{&both, &b, &c}));
-    EXPECT_EQ(w.world.nearestCategory(Category::Bumper, -12, 0), &c);
-    EXPECT_EQ(w.world.countCategory(Category::Bumper), 3);
-    EXPECT_EQ(w.world.countCategory(Category::None), 0);
+    EXPECT_EQ(members(kKnobs), (std::vector<Entity*>{&both, &b, &c}));
+    EXPECT_EQ(w.world.nearestCategory(kKnobs, -12, 0), &c);
+    EXPECT_EQ(w.world.countCategory(kKnobs), 3);
+    EXPECT_EQ(w.world.countCategory(0u), 0);
 }
 
 std::vector<std::string> touches;
@@ -162,8 +166,8 @@ class Feeler : public Entity {
     EB_KIND(Feeler)
   public:
     void declareCollisions(Collisions& c) override {
-        c.on(Category::Bumper | Category::UiElement, &Feeler::either);
-        c.on(Category::Bumper, &Feeler::bumper);
+        c.on(kKnobs | kTabs, &Feeler::either);
+        c.on(kKnobs, &Feeler::bumper);
     }
     void either(Entity& e) { touches.push_back("either " + std::string(e.kindName())); }
     void bumper(Entity& e) { touches.push_back("bumper " + std::string(e.kindName())); }
@@ -188,7 +192,7 @@ TEST(EngineLists, GroupWalksVisitThoseThatStoodWhenTheyBegan) {
         ++kinds;
         for (int i = 0; i < 100; ++i) w.make<Knob>(0, 0);
     });
-    w.world.forEachCategory(Category::Bumper, [&](Entity& e) {
+    w.world.forEachCategory(kKnobs, [&](Entity& e) {
         ++categories;
         if (categories == 1) e.remove();
         for (int i = 0; i < 100; ++i) w.make<Knob>(0, 0);
