@@ -4,6 +4,7 @@
 // with pointer handlers under a pointer that sweeps the room and presses now and then. Depths
 // are mixed, and some entities change theirs as they go. Per-entity time should stay flat from
 // a hundred entities to twelve thousand.
+#include "game/categories.h"
 #include "platform/null_backends.h"
 #include "platform/world.h"
 #include "startup/movement.h"
