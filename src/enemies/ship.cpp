@@ -30,11 +30,6 @@ EyeSlot eyeSlot(int shipType, int slot) {
     }
 }
 
-std::function<void(World&, double, double)>& Ship::dropHook() {
-    static std::function<void(World&, double, double)> hook = runDropRule;
-    return hook;
-}
-
 void Ship::onCreate() {
     yGoal = 32;
     statTorque = world().random().choose({-1.0, 1.0});
@@ -108,7 +103,7 @@ void Ship::explode() {
         for (int i = 0; i < 4; ++i) w.createByName("Debris", x, y, 90, small);
     }
     // Only the wave's last Ship may drop a powerup; one still in its destroy animation counts.
-    if (w.count<Ship>() <= 1) dropHook()(w, x, y);
+    if (w.count<Ship>() <= 1) w.service<WaveDrop>().run(w, x, y);
     if (tier() == 5) globals(w).bossesKilled += 1;
     playSound(w, "snd_explosion", 0.9, 1.1);
     remove();

@@ -4,7 +4,6 @@
 #include "platform/world.h"
 
 #include <array>
-#include <functional>
 
 class Eye;
 
@@ -36,10 +35,6 @@ class Ship : public Entity {
     void onStep() override;
     void onDraw(Draw& d) override;
     void fields(Fields& f) override;
-
-    // Runs where the last Ship of a wave explodes; the powerup drop rule unless a test
-    // swaps in its own observer.
-    static std::function<void(World&, double, double)>& dropHook();
 
   private:
     bool eyesMade_ = false;

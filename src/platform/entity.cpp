@@ -14,6 +14,11 @@ KindId newKindId() {
     return next++;
 }
 
+std::size_t World::newServiceId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 // ---- velocity: one vector, two views ----
 
 void Entity::setVelocity(double h, double v) {

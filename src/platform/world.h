@@ -119,6 +119,15 @@ class World {
     bool hasState() const { return state_ != nullptr; }
     nlohmann::json stateTrace() const { return state_ ? state_->traceFields() : nlohmann::json::object(); }
 
+    // The game's own services, one of each type per world, made on first use: a test may
+    // change one on its world without touching any other, and nothing needs restoring.
+    template <class S> S& service() {
+        static const std::size_t id = newServiceId();
+        if (services_.size() <= id) services_.resize(id + 1);
+        if (!services_[id]) services_[id] = std::make_shared<S>();
+        return *static_cast<S*>(services_[id].get());
+    }
+
     // ---- creating and finding ----
     // Defaults (the kind's initialisers), then `overrides`, then the creation handler.
     template <class T, class F> T& create(double x, double y, double depth, F&& overrides) {
@@ -325,6 +334,8 @@ class World {
     InputState input_;
     bool logToStderr_ = true;
     std::unique_ptr<WorldState> state_;
+    static std::size_t newServiceId(); // one per service type, in order of first use
+    std::vector<std::shared_ptr<void>> services_;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::unordered_map<EntityId, Entity*> byId_;
     // By KindId, creation order. A deque, so that a kind first made inside a collision
