@@ -3,7 +3,7 @@
 
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
-#include "level/manager.h"
+#include "level/sound_gates.h"
 #include "player/paddle.h"
 #include "startup/globals.h"
 #include "startup/movement.h"
@@ -54,13 +54,7 @@ bool Eye::orbit() {
 
 void Eye::chargeSound() {
     // One charge sound starts per step, whichever Eye gets there first.
-    Manager* manager = world().first<Manager>();
-    if (manager && manager->laserSndActive) return;
-    mySnd = playSound(world(), "snd_charge_laser", 0.7, 1);
-    if (manager) {
-        manager->laserSndActive = true;
-        manager->timers[Manager::ChargeSoundGate] = 1;
-    }
+    if (takeChargeSound(world())) mySnd = playSound(world(), "snd_charge_laser", 0.7, 1);
 }
 
 void Eye::fire() {
@@ -82,11 +76,7 @@ void Eye::fire() {
     } else {
         shoot(aim, t == 5 ? 1.3 : 1.6);
     }
-    Manager* manager = w.first<Manager>();
-    if (!manager || !manager->playedLaserSndThisFrame) {
-        if (manager) manager->playedLaserSndThisFrame = true;
-        playSound(w, "snd_laser", 0.8, 1.2);
-    }
+    if (takeLaserSound(w)) playSound(w, "snd_laser", 0.8, 1.2);
     if (mySnd != kNoSound && w.audio().isPlaying(mySnd)) w.audio().stop(mySnd);
     projectileDir.reset();
 }

@@ -1,5 +1,6 @@
 #include "level/manager.h"
 
+#include "level/sound_gates.h"
 #include "level/waves.h"
 #include "startup/globals.h"
 
@@ -100,6 +101,23 @@ void Manager::onDraw(Draw& d) {
     counter.valign = VAlign::Middle;
     d.text(w.roomWidth() / 2.0, 16, std::to_string(static_cast<long long>(g.score)), counter);
     if (g.slowmo) d.sprite("spr_pu_slowmo", 0, 5, 5);
+}
+
+bool takeChargeSound(World& w) {
+    Manager* m = w.first<Manager>();
+    if (!m) return true;
+    if (m->laserSndActive) return false;
+    m->laserSndActive = true;
+    m->timers[Manager::ChargeSoundGate] = 1;
+    return true;
+}
+
+bool takeLaserSound(World& w) {
+    Manager* m = w.first<Manager>();
+    if (!m) return true;
+    if (m->playedLaserSndThisFrame) return false;
+    m->playedLaserSndThisFrame = true;
+    return true;
 }
 
 void Manager::fields(Fields& f) {

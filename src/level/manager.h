@@ -15,6 +15,8 @@ class Manager : public Entity {
     double backgroundFadeAlpha = 0;
     double backgroundFadeMode = 0;
     bool forcepause = false;
+    // The eyes' sound gates (level/sound_gates.h): shut once this step's charge sound has
+    // started, and once this step's laser sound has played.
     bool laserSndActive = false;
     bool playedLaserSndThisFrame = false;
 
