@@ -9,10 +9,7 @@ namespace {
 using namespace startup_test;
 
 struct ManagerRig : GameRig {
-    explicit ManagerRig(std::uint64_t seed = 1) : GameRig(seed) {
-        ensureCounterFont(*assets);
-        boxSprite(*assets, "spr_pu_slowmo", 8, 8);
-    }
+    explicit ManagerRig(std::uint64_t seed = 1) : GameRig(seed) { ensureCounterFont(*assets); }
     Manager& manager() { return world.create<Manager>(48, 80, 0); }
     bool speedUpPlayed() const {
         for (const PlayedSound& s : sounds)

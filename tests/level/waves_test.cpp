@@ -17,7 +17,6 @@ namespace {
 
 struct WaveField {
     WaveField() : w(rig.world) {
-        ensureEnemySprites(*rig.assets);
         RoomData room;
         room.name = "waves_test";
         room.layers.push_back({"Background", "", 1000});

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 // The start-up and level suites' own helpers.
@@ -46,22 +47,12 @@ inline const Sprite& boxSprite(Assets& assets, const std::string& name, int w, i
     return assets.addSprite(std::move(s));
 }
 
-// The game's fnt_cyber, or a plain stand-in where the game's fonts are not there.
-inline const Font& ensureCyberFont(Assets& assets) {
-    if (const Font* cyber = assets.font("fnt_cyber")) return *cyber;
-    Font standIn;
-    standIn.name = "fnt_cyber";
-    standIn.lineHeight = 6;
-    standIn.image.width = 3;
-    standIn.image.height = 5;
-    standIn.image.rgba.assign(3 * 5 * 4, 255);
-    for (Glyph& gl : standIn.glyphs) gl = Glyph{0, 0, 3, 5, 0, 0, 4};
-    return assets.addFont(standIn);
-}
-
-// The level counter's font, made the way start-up makes it.
+// The level counter's font, made from the game's fnt_cyber the way start-up makes it.
 inline void ensureCounterFont(Assets& assets) {
-    if (!assets.font("fnt_cyber2")) assets.addFont(deriveOutlinedFont(ensureCyberFont(assets), "fnt_cyber2"));
+    if (assets.font("fnt_cyber2")) return;
+    const Font* cyber = assets.font("fnt_cyber");
+    if (!cyber) throw std::runtime_error("the game's fnt_cyber is missing");
+    assets.addFont(deriveOutlinedFont(*cyber, "fnt_cyber2"));
 }
 
 // The glyphs of the last drawn frame in one font, as a string in drawing order.

@@ -17,7 +17,6 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 struct Started : HeadlessRig {
     explicit Started(const Files& files = {}) {
         for (const auto& [name, bytes] : files) storage.write(name, bytes);
-        ensureCyberFont(*assets);
         startGame(world);
     }
     Globals& g() { return globals(world); }
@@ -107,7 +106,6 @@ TEST(StartupInit, PixelCycleGrowsTheWindowBySixTimesTheOldSurface) {
 
 TEST(StartupInit, FullscreenLeavesTheWindowSizeAlone) {
     HeadlessRig rig;
-    ensureCyberFont(*rig.assets);
     rig.storage.write(kSettingsFile, "[Settings]\nfullscreen=1\npixels=2\n");
     rig.window.setSize(100, 50);
     startGame(rig.world);
