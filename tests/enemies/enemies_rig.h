@@ -5,6 +5,7 @@
 #include "enemies/ship.h"
 #include "platform/headless/headless.h"
 #include "powerups/drops.h"
+#include "sounds.h"
 #include "startup/globals.h"
 
 #include <algorithm>
@@ -36,16 +37,10 @@ struct EnemiesRig {
     Eye* eye(const Ship& s, int slot = 0) { return w.get(s.child[std::size_t(slot)]); }
 
     int played(const std::string& asset, bool sinceStart = true) const {
-        const auto& list = sinceStart ? rig.allSounds : rig.sounds;
-        return int(
-            std::count_if(list.begin(), list.end(), [&](const PlayedSound& p) { return p.asset == asset; }));
+        return countSounds(sinceStart ? rig.allSounds : rig.sounds, asset);
     }
     // Sounds started outside a step (by a strike a test makes directly), until the next step.
-    int startedNow(const std::string& asset) const {
-        const auto& list = rig.audio.started();
-        return int(
-            std::count_if(list.begin(), list.end(), [&](const PlayedSound& p) { return p.asset == asset; }));
-    }
+    int startedNow(const std::string& asset) const { return countSounds(rig.audio.started(), asset); }
     const PlayedSound* lastStarted() const {
         return rig.audio.started().empty() ? nullptr : &rig.audio.started().back();
     }

@@ -21,12 +21,6 @@ template <class T> T& shotAt(PlayerRig& f, double x, double y, double vspeed = 2
     return f.w.create<T>(x, y, 4, [&](T& s) { s.setVspeed(vspeed); });
 }
 
-int started(PlayerRig& f, const std::string& asset) {
-    int n = 0;
-    for (const PlayedSound& s : f.rig.audio.started()) n += s.asset == asset;
-    return n;
-}
-
 struct HitRig : PlayerRig {
     HitRig() {
         rig.pointer(48, 100); // the Paddle stays put
@@ -123,7 +117,7 @@ TEST(PowerupsPaddleHits, EachKindsEffectSoundsAndChargesWithAndWithoutTheBubble)
         EXPECT_TRUE(shot->removed());
         EXPECT_FALSE(f.p->canTakeDamage);
         EXPECT_DOUBLE_EQ(f.p->timers[Paddle::DamageCooldown], 30);
-        EXPECT_EQ(started(f, "snd_paddle_hurt"), c.hurtSounds);
+        EXPECT_EQ(f.startedNow("snd_paddle_hurt"), c.hurtSounds);
         EXPECT_DOUBLE_EQ(f.p->xScale, c.xScale);
         EXPECT_EQ(f.p->slowed, c.slowed);
         EXPECT_EQ(f.p->dazed, c.dazed);
@@ -199,8 +193,8 @@ TEST(PowerupsPaddleHits, ReflectSendsALaserBackAlongThePaddleAngleRuleWhateverTh
         EXPECT_NEAR(l.speed(), 1.5, 1e-9);
         EXPECT_NEAR(l.direction(), std::atan2(1, c.hspeedPerS) * 180 / M_PI, 1e-9);
         EXPECT_DOUBLE_EQ(l.angle, l.direction());
-        EXPECT_EQ(started(f, "snd_parry"), 1);
-        EXPECT_EQ(started(f, "snd_paddle_hurt"), 0);
+        EXPECT_EQ(f.startedNow("snd_parry"), 1);
+        EXPECT_EQ(f.startedNow("snd_paddle_hurt"), 0);
         EXPECT_EQ(f.p->powerupBubble, c.bubble);
         EXPECT_EQ(f.p->canTakeDamage, !c.cooldown);
         EXPECT_DOUBLE_EQ(f.p->xScale, 2);

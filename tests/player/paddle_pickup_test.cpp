@@ -27,11 +27,6 @@ struct PickupRig : PlayerRig {
     Ball& parked(double x, double y) {
         return w.create<Ball>(x, y, 0, [](Ball& b) { b.timers[Ball::Launch] = 1e6; });
     }
-    int started(const std::string& asset) const {
-        int n = 0;
-        for (const PlayedSound& s : rig.audio.started()) n += s.asset == asset;
-        return n;
-    }
     Paddle* p;
 };
 } // namespace
@@ -75,7 +70,7 @@ TEST(PowerupsPickup, EveryCatchGrowsThePaddleUpToTwoAndAHalfAndPlaysTheSound) {
         f.rig.audio.clearStarted();
         f.catchEntry(c.index);
         EXPECT_DOUBLE_EQ(f.p->xScale, c.after);
-        EXPECT_EQ(f.started("snd_powerup"), 1);
+        EXPECT_EQ(f.startedNow("snd_powerup"), 1);
     }
 }
 
@@ -152,7 +147,7 @@ TEST(PowerupsPickup, SlowmoStartsAgainFromFullLengthWhenCaughtDuringSlowMotion) 
     f.rig.audio.clearStarted();
     f.catchEntry(5);
     EXPECT_DOUBLE_EQ(m.timers[Manager::SlowmoEnd], 1500);
-    EXPECT_EQ(f.started("snd_slow_down"), 1);
+    EXPECT_EQ(f.startedNow("snd_slow_down"), 1);
     f.rig.run(1500);
     EXPECT_FALSE(f.g().slowmo);
     EXPECT_EQ(f.played("snd_speed_up"), 1);

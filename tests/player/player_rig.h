@@ -5,6 +5,7 @@
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"
+#include "sounds.h"
 #include "startup/globals.h"
 
 #include <algorithm>
@@ -48,10 +49,9 @@ struct PlayerRig {
         });
     }
 
-    int played(const std::string& asset) const {
-        return int(std::count_if(rig.allSounds.begin(), rig.allSounds.end(),
-                                 [&](const PlayedSound& p) { return p.asset == asset; }));
-    }
+    int played(const std::string& asset) const { return countSounds(rig.allSounds, asset); }
+    // Sounds started outside a step (by a handler a test runs directly), until the next step.
+    int startedNow(const std::string& asset) const { return countSounds(rig.audio.started(), asset); }
 
     HeadlessRig rig;
     World& w;

@@ -5,6 +5,7 @@
 #include "platform/ini.h"
 #include "screens/labels.h"
 #include "screens/ui_button.h"
+#include "sounds.h"
 #include "startup/globals.h"
 #include "startup/saved_state.h"
 
@@ -53,10 +54,7 @@ struct ScreensRig : HeadlessRig {
         return found;
     }
 
-    int soundsNamed(std::string_view asset) const {
-        return int(std::count_if(sounds.begin(), sounds.end(),
-                                 [&](const PlayedSound& s) { return s.asset == asset; }));
-    }
+    int soundsNamed(std::string_view asset) const { return countSounds(sounds, asset); }
     const PlayedSound* sound(std::string_view asset) const {
         for (const PlayedSound& s : sounds)
             if (s.asset == asset) return &s;
