@@ -19,6 +19,14 @@ class ModesTarget : public Entity {
     static constexpr unsigned categories = Category::Bumper;
 };
 
+// The Paddle at (x, 148) with a timed powerup on, far from running out.
+Paddle& withPowerup(PlayerRig& f, bool Paddle::*powerup, Paddle::Timer end, double x = 48) {
+    Paddle& p = f.paddle(x, 148);
+    p.*powerup = true;
+    p.timers[end] = 900;
+    return p;
+}
+
 Ball& aimedBall(PlayerRig& f, double x, double y, double direction) {
     Ball& b = f.ball(x, y, 1.25, 0);
     b.setDirection(direction);
@@ -28,9 +36,7 @@ Ball& aimedBall(PlayerRig& f, double x, double y, double direction) {
 
 TEST(PlayerBallModes, TheMagnetTurnsFallingBallsBelowTheTopTowardThePaddle) {
     PlayerRig f;
-    Paddle& p = f.paddle(48, 148);
-    p.powerupMagnet = true;
-    p.timers[Paddle::MagnetEnd] = 900;
+    Paddle& p = withPowerup(f, &Paddle::powerupMagnet, Paddle::MagnetEnd);
     Ball& nearTop = aimedBall(f, 20, 20, 270);
     Ball& lower = aimedBall(f, 20, 80, 270); // the Paddle lies at about 292 degrees
     f.rig.run(1);
@@ -45,9 +51,7 @@ TEST(PlayerBallModes, TheMagnetTurnsFallingBallsBelowTheTopTowardThePaddle) {
 
 TEST(PlayerBallModes, TheMagnetTurnsRisingBallsTheLongWayAcrossZero) {
     PlayerRig f;
-    Paddle& p = f.paddle(48, 148);
-    p.powerupMagnet = true;
-    p.timers[Paddle::MagnetEnd] = 900;
+    withPowerup(f, &Paddle::powerupMagnet, Paddle::MagnetEnd);
     Ball& b = aimedBall(f, 20, 80, 10);
     f.w.create<ModesTarget>(20 + lengthdirX(40, 350), 80 + lengthdirY(40, 350), 0);
     f.rig.run(1);
@@ -122,9 +126,7 @@ TEST(PlayerBallModes, SpendingTheLastGlueChargeReleasesAHeldBall) {
 
 TEST(PlayerBallModes, ABoomerangComesBackFromTheTopWallOnly) {
     PlayerRig f;
-    Paddle& p = f.paddle(20, 148);
-    p.powerupBoomerang = true;
-    p.timers[Paddle::BoomerangEnd] = 900;
+    Paddle& p = withPowerup(f, &Paddle::powerupBoomerang, Paddle::BoomerangEnd, 20);
     f.wall(-8, -8, 112, 8);
     f.wall(96, 0, 8, 160);
     Ball& up = f.ball(60, 2.5, 0, -1.25);
@@ -142,9 +144,7 @@ TEST(PlayerBallModes, ABoomerangComesBackFromTheTopWallOnly) {
 
 TEST(PlayerBallModes, AFireBallShedsTwoParticlesEveryStepAndGlowsUnderneath) {
     PlayerRig f;
-    Paddle& p = f.paddle(48, 148);
-    p.powerupFireball = true;
-    p.timers[Paddle::FireballEnd] = 900;
+    withPowerup(f, &Paddle::powerupFireball, Paddle::FireballEnd);
     Ball& b = f.ball(30, 80, 0, -1.25);
     f.rig.run(1);
     EXPECT_EQ(f.w.count<Debris>(), 2);
@@ -170,9 +170,7 @@ TEST(PlayerBallModes, AFireBallShedsTwoParticlesEveryStepAndGlowsUnderneath) {
 
 TEST(PlayerBallModes, BiggerDrawsTheJumboSpriteButTheAfterImageStaysSmall) {
     PlayerRig f;
-    Paddle& p = f.paddle(48, 148);
-    p.powerupBigger = true;
-    p.timers[Paddle::BiggerEnd] = 900;
+    withPowerup(f, &Paddle::powerupBigger, Paddle::BiggerEnd);
     f.ball(30, 80, 0, -1.25);
     f.rig.run(3);
     std::vector<std::string> names;

@@ -70,41 +70,50 @@ TEST(TitleScreen, PlacementsAndPages) {
     EXPECT_EQ(page(*rig.world.first<CurrencyLabel>()), -1);
 }
 
-TEST(TitleScreen, SfxVolumeSteps) {
-    TitleRig rig;
-    rig.refresh();
-    rig.toOptionsPage();
-    const std::vector<std::pair<std::string, double>> steps = {{"[spr_icon_sfx] SFX", 0.5},
-                                                               {"[spr_icon_sfx_low] SFX", 0.15},
-                                                               {"[spr_icon_sfx_off] SFX", 0},
-                                                               {"[spr_icon_sfx_high] SFX", 1}};
-    for (const auto& [label, volume] : steps) {
-        rig.clickButton(ButtonId::SfxVolume);
-        EXPECT_EQ(rig.button(ButtonId::SfxVolume)->buttonText, label);
-        EXPECT_EQ(rig.g().sfxVolume, volume);
-        ASSERT_NE(rig.sound("snd_select"), nullptr);
-        EXPECT_EQ(rig.sound("snd_select")->gain, volume); // the select sound is heard at the new volume
-        EXPECT_EQ(rig.button(ButtonId::SfxVolume)->timers[UiButton::DelayedSave], 1);
-    }
-}
-
-TEST(TitleScreen, MusicVolumeStepsReachThePlayingSong) {
-    TitleRig rig;
-    rig.refresh();
-    rig.toOptionsPage();
-    const SoundHandle song = rig.world.first<Jukebox>()->songCurrent;
-    ASSERT_TRUE(rig.audio.isPlaying(song));
-    const std::vector<std::pair<std::string, double>> steps = {{"[spr_icon_music] Music", 0.4},
-                                                               {"[spr_icon_music_low] Music", 0.1},
-                                                               {"[spr_icon_music_off] Music", 0},
-                                                               {"[spr_icon_music_high] Music", 0.8}};
-    for (const auto& [label, volume] : steps) {
-        rig.clickButton(ButtonId::MusicVolume);
-        EXPECT_EQ(rig.button(ButtonId::MusicVolume)->buttonText, label);
-        EXPECT_EQ(rig.g().musicVolume, volume);
-        EXPECT_TRUE(rig.audio.isPlaying(song)); // silenced at 0, never restarted
-        EXPECT_EQ(rig.audio.gainOf(song), volume);
-        EXPECT_EQ(rig.soundsNamed("snd_select"), 1);
+TEST(TitleScreen, VolumeButtonsStepThroughTheirPresets) {
+    struct Step {
+        const char* label;
+        double volume;
+    };
+    struct Case {
+        int button;
+        double Globals::*volume;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {ButtonId::SfxVolume,
+         &Globals::sfxVolume,
+         {{"[spr_icon_sfx] SFX", 0.5},
+          {"[spr_icon_sfx_low] SFX", 0.15},
+          {"[spr_icon_sfx_off] SFX", 0},
+          {"[spr_icon_sfx_high] SFX", 1}}},
+        {ButtonId::MusicVolume,
+         &Globals::musicVolume,
+         {{"[spr_icon_music] Music", 0.4},
+          {"[spr_icon_music_low] Music", 0.1},
+          {"[spr_icon_music_off] Music", 0},
+          {"[spr_icon_music_high] Music", 0.8}}},
+    };
+    for (const Case& c : cases) {
+        TitleRig rig;
+        rig.refresh();
+        rig.toOptionsPage();
+        const SoundHandle song = rig.world.first<Jukebox>()->songCurrent;
+        ASSERT_TRUE(rig.audio.isPlaying(song));
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.label);
+            rig.clickButton(c.button);
+            EXPECT_EQ(rig.button(c.button)->buttonText, step.label);
+            EXPECT_EQ(rig.g().*c.volume, step.volume);
+            EXPECT_EQ(rig.soundsNamed("snd_select"), 1);
+            EXPECT_EQ(rig.button(c.button)->timers[UiButton::DelayedSave], 1);
+            // The select sound is heard at the new effects volume, the song (silenced at 0, never
+            // restarted) at the new music volume.
+            ASSERT_NE(rig.sound("snd_select"), nullptr);
+            EXPECT_EQ(rig.sound("snd_select")->gain, rig.g().sfxVolume);
+            EXPECT_TRUE(rig.audio.isPlaying(song));
+            EXPECT_EQ(rig.audio.gainOf(song), rig.g().musicVolume);
+        }
     }
 }
 
