@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 // A clock of 600 ticks per second: one step is 10 ticks.
 TEST(FramePacer, KeepsSixtyStepsPerSecondAndCatchesUpAtMostThree) {
     FramePacer pacer(600, 60);
@@ -29,4 +31,36 @@ TEST(FramePacer, KeepsSixtyStepsPerSecondAndCatchesUpAtMostThree) {
     EXPECT_EQ(immediate, 3);
     EXPECT_EQ(wait, 10u);
     EXPECT_EQ(pacer.rebases(), 1u);
+}
+
+// A step that ends `late` ticks after the next step's deadline (one period is 10 ticks;
+// negative: before it): how many steps then run at once, the wait before the one after, and
+// whether the deadlines are counted afresh. Up to three owed steps are made up; from a fourth
+// on, the lost time is let go.
+TEST(FramePacer, CatchUpByHowManyStepsAreOwed) {
+    struct Case {
+        int late;
+        int atOnce;
+        std::uint64_t wait;
+        bool rebased;
+    };
+    const Case cases[] = {
+        {-7, 0, 7, false},  {0, 1, 10, false}, {3, 1, 7, false},    {9, 1, 1, false},
+        {10, 2, 10, false}, {19, 2, 1, false}, {20, 3, 10, false},  {29, 3, 1, false},
+        {30, 3, 10, true},  {31, 3, 10, true}, {1000, 3, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.late);
+        FramePacer pacer(600, 60);
+        std::uint64_t now = 1000;
+        pacer.start(now);
+        for (int i = 0; i < 5; ++i) now += pacer.afterStep(now); // on time, waking at each deadline
+        now = std::uint64_t(std::int64_t(now) + 10 + c.late);    // the next step is slow
+        int atOnce = 0;
+        std::uint64_t wait = 0;
+        while ((wait = pacer.afterStep(now)) == 0 && atOnce < 10) ++atOnce;
+        EXPECT_EQ(atOnce, c.atOnce);
+        EXPECT_EQ(wait, c.wait);
+        EXPECT_EQ(pacer.rebases(), c.rebased ? 1u : 0u);
+    }
 }
