@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/ini.h"
+#include "platform/random.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "startup/globals.h"
@@ -45,7 +46,7 @@ class Soak {
         if (in.state.backspaceHeld && chance(0.5)) in.key(Key::Backspace, false);
         const double roll = real(0, 1);
         if (roll < 0.03) {
-            const auto& [x, y] = kMenuSpots[rng_() % std::size(kMenuSpots)];
+            const auto& [x, y] = kMenuSpots[std::size_t(rng_.integer(0, int(std::size(kMenuSpots)) - 1))];
             in.pointer(x + real(-3, 3), y + real(-2, 2));
             in.press();
         } else if (roll < 0.032) {
@@ -68,14 +69,14 @@ class Soak {
         rig_ = std::make_unique<HeadlessRig>(seed_++, dir_);
         startGame(rig_->world);
     }
-    double real(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+    double real(double a, double b) { return rng_.real(a, b); }
     bool chance(double p) { return real(0, 1) < p; }
 
     // Every kind of powerup, dropped right over the paddle now and then.
     void boost(World& w) {
         Globals& g = globals(w);
         if (g.score == -1) { // a run that has just begun
-            g.score = 23 + double(rng_() % 7);
+            g.score = double(rng_.integer(23, 29));
             g.struct_powerups.unlocked.fill(true);
             g.struct_powerups.enabled.fill(true);
         }
@@ -91,7 +92,7 @@ class Soak {
         if (target >= 0 && chance(0.9)) rig_->input.pointer(target + real(-6, 6), real(130, 158));
     }
 
-    std::mt19937_64 rng_;
+    Random rng_; // the game's own generator: a failing seed replays alike on every standard library
     fs::path dir_;
     std::uint64_t seed_;
     std::unique_ptr<HeadlessRig> rig_;
