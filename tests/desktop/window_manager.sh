@@ -31,14 +31,14 @@ fail() { echo "FAIL: $*"; [[ -f $log ]] && sed 's/^/  game: /' "$log" | tail -20
 
 Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
 # Waits up to $2 seconds (default 15: a slow machine, not a speed goal) for a line of the game's log matching $1.
@@ -139,7 +139,7 @@ echo "title -> tutorial -> play with the keyboard"
 xmessage -geometry +0+0 "another window" >/dev/null 2>&1 &
 other_pid=$!
 other=
-for _ in $(seq 100); do
+for _ in $(seq 400); do
     other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -1 || true)
     [[ -n $other ]] && break
     sleep 0.05

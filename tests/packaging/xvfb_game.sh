@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; [[ -f ${work:-/nonexistent}/game.log ]] && sed 's/^/  
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do [[ -s $1/display ]] && break; sleep 0.1; done
+    for _ in $(seq 300); do [[ -s $1/display ]] && break; sleep 0.1; done
     [[ -s $1/display ]] || fail "Xvfb did not start: $(cat "$1/xvfb.log")"
     export DISPLAY=":$(tr -d '[:space:]' <"$1/display")"
 }
