@@ -117,7 +117,8 @@ TEST(SoundLoudness, EffectsLandAtTheirOwnLevels) {
         EXPECT_NEAR(loudestMomentary(m, d), target, kToleranceLu) << name;
         EXPECT_LE(m.truePeakDb(), kTruePeakCeilingDb) << name;
     }
-    for (const auto& [name, offset] : kEffectOffsets) {
+    for (const auto& entry : kEffectOffsets) {
+        const auto& name = entry.first; // Clang 14 lambdas cannot capture a structured binding
         EXPECT_TRUE(std::any_of(effects.begin(), effects.end(), [&](const Loaded& l) {
             return l.name == name;
         })) << name;
