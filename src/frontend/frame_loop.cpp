@@ -65,7 +65,8 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
     while (!world.ended() && stepsLeft != 0) {
         const std::uint64_t stepStart = SDL_GetPerformanceCounter();
         const std::uint64_t shownBefore = renderer.framesPresented();
-        world.step(); // input, the game, drawing and presenting, the sound's refill
+        // Input, the game, drawing and presenting (but for catch-up steps), the sound's refill.
+        world.step(!pacer.nextAlsoDue(stepStart));
         const bool shown = renderer.framesPresented() != shownBefore;
         // The step's own work, without the wait for the display to take the frame.
         if (options.stats) {

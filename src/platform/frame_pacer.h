@@ -13,6 +13,9 @@ class FramePacer {
     // Call after each step. Returns how many ticks to wait before the next step (0: run it
     // at once, the loop is behind).
     std::uint64_t afterStep(std::uint64_t now);
+    // Before a step: whether the step after it is already due, so this one is a catch-up step
+    // whose picture nobody would see; the loop runs it undrawn and draws only the last.
+    bool nextAlsoDue(std::uint64_t now) const { return now >= deadline(stepsSinceBase_ + 1); }
 
     std::uint64_t rebases() const { return rebases_; }
     // When the last step's frame was due (the time the step after it was meant to start), as

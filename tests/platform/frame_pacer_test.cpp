@@ -64,3 +64,26 @@ TEST(FramePacer, CatchUpByHowManyStepsAreOwed) {
         EXPECT_EQ(pacer.rebases(), c.rebased ? 1u : 0u);
     }
 }
+
+// A loop that draws only the last of its catch-up steps: after a long stall the three owed
+// steps run back to back for one frame presented, the last one's.
+TEST(FramePacer, AfterAStallOnlyTheLastCatchUpStepIsDrawn) {
+    FramePacer pacer(600, 60);
+    std::uint64_t now = 1000;
+    pacer.start(now);
+    int run = 0, drawn = 0;
+    auto step = [&](std::uint64_t took) {
+        ++run;
+        drawn += !pacer.nextAlsoDue(now);
+        now += took;
+        return pacer.afterStep(now);
+    };
+    for (int i = 0; i < 5; ++i) now += step(0); // on time: every step drawn
+    EXPECT_EQ(std::pair(run, drawn), std::pair(5, 5));
+    run = drawn = 0;
+    std::uint64_t wait = step(500); // the stall, in a step drawn before it was known
+    run = drawn = 0;
+    while (wait == 0 && run < 10) wait = step(0);
+    EXPECT_EQ(std::pair(run, drawn), std::pair(3, 1));
+    EXPECT_EQ(wait, 10u);
+}
