@@ -12,8 +12,7 @@ timeout 300 python3 tests/web/end_to_end.py build-web/site
 # browser build writes on the caller's thread).
 timeout 300 node build-web/tests/eyebounce_tests.js --gtest_brief=1 \
   --gtest_filter=-HeadlessStorage.AFailedWriteKeepsTheOldFile:HeadlessStorage.QueuedWritesKeepTheirOrderAndTheNewestWins
-if [[ ! -x build/eyebounce-sim ]]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j "${JOBS:-$(nproc)}" --target eyebounce-sim
-fi
+# The native runner as the sources stand (nothing to do after the default check).
+[[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null
+cmake --build --preset default -j "${JOBS:-$(nproc)}" --target eyebounce-sim >/dev/null
 timeout 300 python3 tests/web/same_trace.py build/eyebounce-sim build-web/tests/eyebounce-sim.js
