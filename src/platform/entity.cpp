@@ -1,4 +1,5 @@
 #include "platform/entity.h"
+#include "platform/sim_math.h"
 
 #include "platform/assets.h"
 #include "platform/draw.h"
@@ -24,7 +25,7 @@ std::size_t World::newServiceId() {
 void Entity::setVelocity(double h, double v) {
     hspeed_ = h;
     vspeed_ = v;
-    speed_ = std::hypot(h, v);
+    speed_ = simmath::hypot(h, v);
     // A vector of length 0 has no direction of its own: keep the one we had, so a ball
     // stopped by glue can later be relaunched along it.
     if (speed_ != 0) direction_ = pointDirection(0, 0, h, v);

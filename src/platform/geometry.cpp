@@ -1,4 +1,5 @@
 #include "platform/geometry.h"
+#include "platform/sim_math.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ double dcos(double degrees) {
     if (a == 0) return 1;
     if (a == 90 || a == 270) return 0;
     if (a == 180) return -1;
-    return std::cos(a * kDegToRad);
+    return simmath::cos(a * kDegToRad);
 }
 
 double dsin(double degrees) {
@@ -23,16 +24,16 @@ double dsin(double degrees) {
     if (a == 0 || a == 180) return 0;
     if (a == 90) return 1;
     if (a == 270) return -1;
-    return std::sin(a * kDegToRad);
+    return simmath::sin(a * kDegToRad);
 }
 
 double pointDirection(double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1, dy = y2 - y1;
     if (dx == 0 && dy == 0) return 0;
-    return wrapAngle(std::atan2(-dy, dx) / kDegToRad);
+    return wrapAngle(simmath::atan2(-dy, dx) / kDegToRad);
 }
 
-double pointDistance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+double pointDistance(double x1, double y1, double x2, double y2) { return simmath::hypot(x2 - x1, y2 - y1); }
 
 double angleDifference(double a, double b) {
     double d = std::fmod(a - b, 360.0);
@@ -45,5 +46,5 @@ double angleDifference(double a, double b) {
 double boxGap(const Box& a, const Box& b) {
     const double dx = std::max({0.0, b.left - a.right, a.left - b.right});
     const double dy = std::max({0.0, b.top - a.bottom, a.top - b.bottom});
-    return std::hypot(dx, dy);
+    return simmath::hypot(dx, dy);
 }

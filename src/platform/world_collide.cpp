@@ -1,5 +1,6 @@
 // Collision shapes and the tests built on them: masks, touching, lines, nearest, bounces,
 // and the collision phase of the step.
+#include "platform/sim_math.h"
 #include "platform/world.h"
 
 #include <algorithm>
@@ -296,7 +297,7 @@ void World::bounce(Entity& e) {
                         nx += e.x - px, ny += e.y - py;
                         break;
                     }
-        const double len = std::hypot(nx, ny);
+        const double len = simmath::hypot(nx, ny);
         if (len < 1e-9) {
             h = back(h, dx), v = back(v, dy);
         } else {

@@ -1,4 +1,5 @@
 #include "powerups/waypoint.h"
+#include "platform/sim_math.h"
 
 #include "player/paddle.h"
 #include "player/walls.h"
@@ -22,8 +23,8 @@ double rad(double degrees) { return degrees * std::numbers::pi / 180; }
 void Waypoint::onCreate() {
     setMask("spr_waypoint");
     for (int moves = 0; moves < kWalkLimit && !blocked(x, y); ++moves) {
-        x += std::cos(rad(direction()));
-        y -= std::sin(rad(direction()));
+        x += simmath::cos(rad(direction()));
+        y -= simmath::sin(rad(direction()));
     }
     timers[Expire] = kLifetime;
     setSpeed(0);
@@ -58,10 +59,10 @@ void Waypoint::continueAt(double px, double py) {
 void Waypoint::touchWall(Wall&) {
     gtfo<Wall>(*this);
     if (!spawnMoreDudes) return;
-    const double dx = std::cos(rad(direction())), dy = -std::sin(rad(direction()));
+    const double dx = simmath::cos(rad(direction())), dy = -simmath::sin(rad(direction()));
     if (wallAt(x + dx, y)) setDirection(180 - direction());
     if (wallAt(x, y + dy)) setDirection(-direction());
-    const double ex = 2 * std::cos(rad(direction())), ey = -2 * std::sin(rad(direction()));
+    const double ex = 2 * simmath::cos(rad(direction())), ey = -2 * simmath::sin(rad(direction()));
     if (!wallAt(x + ex, y + ey)) continueAt(x + ex, y + ey);
     spawnMoreDudes = false;
 }
@@ -70,7 +71,7 @@ void Waypoint::touchPaddle(Paddle& paddle) {
     statVelocity = 1;
     applyPaddleAngleRule(*this, paddle, statVelocity);
     if (spawnMoreDudes) {
-        continueAt(x + std::cos(rad(direction())), y - std::sin(rad(direction())));
+        continueAt(x + simmath::cos(rad(direction())), y - simmath::sin(rad(direction())));
         spawnMoreDudes = false;
     }
     setSpeed(0);
