@@ -86,7 +86,9 @@ EM_BOOL frame(double timeMs, void* data) {
         if (now + kEarly < g.due) return EM_TRUE;
         for (;;) {
             const double before = emscripten_get_now();
-            g.world->step(); // input, the game, drawing, the sound
+            // Input, the game, the sound; drawn unless it is a catch-up step whose picture the
+            // next one covers in this same frame.
+            g.world->step(!g.pacer.nextAlsoDue(now + kEarly));
             eb_stepped(emscripten_get_now() - before, g.world->roomName().c_str());
             if (g.world->ended()) { // Quit: the page says so, and a reload starts again
                 eb_ended();
