@@ -181,6 +181,8 @@ std::uint64_t fnv1a(std::uint64_t h, std::string_view bytes) {
 
 } // namespace
 
+std::uint32_t replayCrc32(std::string_view bytes) { return crc32(bytes); }
+
 InputState Replay::inputAt(std::int64_t step, std::size_t& cursor) const {
     while (cursor + 1 < inputs.size() && inputs[cursor + 1].first <= step) ++cursor;
     if (cursor < inputs.size() && inputs[cursor].first <= step) return inputs[cursor].second;

@@ -58,6 +58,7 @@ struct Replay {
 };
 
 std::string encodeReplay(const Replay& r);
+std::uint32_t replayCrc32(std::string_view bytes); // the file's check value (zlib's CRC-32)
 Replay decodeReplay(std::string_view bytes, std::string_view gameVersion);
 
 // The engine's state of an entity with its kind's fields (but `skipFields`), as JSON.
