@@ -28,6 +28,7 @@ xvfb_pid=$!
 for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+for _ in $(seq 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done # until it answers
 
 # In a sanitizer build the exit status must not count what the system's own libraries
 # (D-Bus, the GL driver) keep until exit; our code's leaks are the unit tests' business.

@@ -36,10 +36,21 @@ for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+# The display is named once Xvfb listens, but a busy machine may still refuse the first
+# clients for a moment: wait until it answers, and start openbox again should it give up.
+for _ in $(seq 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+wm_pid=
+for _ in 1 2 3; do
+    [[ -n $wm_pid ]] && kill -0 "$wm_pid" 2>/dev/null && break
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 # Waits up to $2 seconds (default 15: a slow machine, not a speed goal) for a line of the game's log matching $1.
 wait_for() {

@@ -17,6 +17,7 @@ start_xvfb() {
     for _ in $(seq 300); do [[ -s $1/display ]] && break; sleep 0.1; done
     [[ -s $1/display ]] || fail "Xvfb did not start: $(cat "$1/xvfb.log")"
     export DISPLAY=":$(tr -d '[:space:]' <"$1/display")"
+    for _ in $(seq 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done # until it answers
 }
 
 start_game() {
