@@ -2,7 +2,8 @@
 # The browser build; its renderer drawn and read back in a page; the game's page end to end in
 # headless Chromium (the title screen, Play, the tutorial's pages into play, touch, keys, the
 # settings still there after a reload, Quit); the engine's and the game's test suites built to
-# WebAssembly under node; and the runner built to WebAssembly tracing as the native one.
+# WebAssembly under node; the runner built to WebAssembly tracing as the native one; and the
+# golden replays recorded natively verifying in it.
 set -euo pipefail
 bash scripts/web.sh --build-only
 timeout 120 python3 tests/web/renderer_test.py build-web/tests
@@ -16,3 +17,7 @@ timeout 300 node build-web/tests/eyebounce_tests.js --gtest_brief=1 \
 [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null
 cmake --build --preset default -j "${JOBS:-$(nproc)}" --target eyebounce-sim >/dev/null
 timeout 300 python3 tests/web/same_trace.py build/eyebounce-sim build-web/tests/eyebounce-sim.js
+# The golden replays, recorded by the native build, play the same in the WebAssembly runner.
+for replay in tests/golden/*.ebr; do
+  timeout 300 node build-web/tests/eyebounce-sim.js --replay "$replay" 2>/dev/null | tail -n 1
+done
