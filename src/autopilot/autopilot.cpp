@@ -1,5 +1,7 @@
 #include "autopilot/autopilot.h"
 
+#include "platform/random.h"
+
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
 #include "platform/world.h"
@@ -79,11 +81,8 @@ double paddleXForSlope(double ballX, double slope, double halfWidth) {
 }
 
 std::uint64_t autopilotSeed(std::uint64_t runSeed) {
-    // splitmix64 of the seed with a salt of our own
-    std::uint64_t z = runSeed ^ 0x6175746f70696c6fULL;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
+    // Its own numbers, unrelated to the game's though made from the same run's seed.
+    return mixBits(runSeed ^ 0x6175746f70696c6fULL);
 }
 
 Autopilot::Autopilot(std::uint64_t seed, double skill)

@@ -3,13 +3,14 @@
 #include <bit>
 #include <cmath>
 
-namespace {
-std::uint64_t splitmix64(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+std::uint64_t mixBits(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+
+namespace {
+std::uint64_t splitmix64(std::uint64_t& state) { return mixBits(state += 0x9E3779B97F4A7C15ull); }
 } // namespace
 
 void Random::reseed(std::uint64_t seed) {

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+// Scrambles 64 bits so that nearby inputs give unrelated outputs (the generator's own seeding
+// step; also good for deriving one seed from another).
+std::uint64_t mixBits(std::uint64_t z);
+
 class Random {
   public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
