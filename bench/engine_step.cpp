@@ -1,5 +1,6 @@
 // One World::step of a busy room: 200 balls with precise masks bouncing inside walls made
 // of 8x8 tiles, as the game room's walls are.
+#include "bench_sprites.h"
 #include "platform/null_backends.h"
 #include "platform/world.h"
 
@@ -21,23 +22,10 @@ class BenchBall : public Entity {
     }
 };
 
-Sprite makeSprite(std::string name, int w, int h, double ox, double oy, bool round) {
-    Sprite s;
-    s.name = std::move(name);
-    s.width = w, s.height = h, s.originX = ox, s.originY = oy;
-    s.precise = round;
-    s.sheet.width = w, s.sheet.height = h;
-    s.sheet.rgba.assign(std::size_t(w * h * 4), 255);
-    if (round) // the corners of the ball are clear
-        for (int py : {0, h - 1})
-            for (int px : {0, w - 1}) s.sheet.rgba[std::size_t((py * w + px) * 4 + 3)] = 0;
-    return s;
-}
-
 struct BusyRoom {
     BusyRoom() : world(assets, Backends{}, 1) {
-        assets.addSprite(makeSprite("spr_ball", 4, 4, 2, 2, true));
-        assets.addSprite(makeSprite("spr_wall", 8, 8, 0, 0, false));
+        assets.addSprite(benchSprite("spr_ball", 4, 4, 2, 2, true, true));
+        assets.addSprite(benchSprite("spr_wall", 8, 8, 0, 0, false));
         RoomData room;
         room.name = "bench";
         assets.addRoom(room);

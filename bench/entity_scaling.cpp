@@ -4,6 +4,7 @@
 // with pointer handlers under a pointer that sweeps the room and presses now and then. Depths
 // are mixed, and some entities change theirs as they go. Per-entity time should stay flat from
 // a hundred entities to twelve thousand.
+#include "bench_sprites.h"
 #include "game/categories.h"
 #include "platform/null_backends.h"
 #include "platform/world.h"
@@ -90,22 +91,12 @@ class SweepInput : public Input {
     long n_ = 0;
 };
 
-Sprite box(std::string name, int w, int h, double ox, double oy) {
-    Sprite s;
-    s.name = std::move(name);
-    s.width = w, s.height = h, s.originX = ox, s.originY = oy;
-    s.precise = true;
-    s.sheet.width = w, s.sheet.height = h;
-    s.sheet.rgba.assign(std::size_t(w * h * 4), 255);
-    return s;
-}
-
 void BM_EnginePerEntity(benchmark::State& state) {
     const int n = int(state.range(0));
     Assets assets;
-    assets.addSprite(box("spr_ball", 4, 4, 2, 2));
-    assets.addSprite(box("spr_wall", 8, 8, 0, 0));
-    assets.addSprite(box("spr_bumper", 12, 12, 6, 6));
+    assets.addSprite(benchSprite("spr_ball", 4, 4, 2, 2));
+    assets.addSprite(benchSprite("spr_wall", 8, 8, 0, 0));
+    assets.addSprite(benchSprite("spr_bumper", 12, 12, 6, 6));
     RoomData room;
     room.name = "bench";
     room.width = 960, room.height = 1600; // room for twelve thousand balls

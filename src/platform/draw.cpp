@@ -37,22 +37,16 @@ void Draw::sprite(std::string_view name, double frame, double x, double y, doubl
 
 void Draw::sprite(const Sprite* s, double frame, double x, double y, double xScale, double yScale,
                   double angle, Color blend, double alpha) {
-    if (!s || alpha < 0) return;
-    SpriteDraw d{s,
-                 wrapFrame(*s, frame),
-                 x - world_.viewX,
-                 y - world_.viewY,
-                 xScale,
-                 yScale,
-                 angle,
-                 blend,
-                 std::min(alpha, 1.0),
-                 false};
-    world_.renderer().drawSprite(d);
+    drawSprite(s, frame, x, y, xScale, yScale, angle, blend, alpha, false);
 }
 
 void Draw::spriteFlat(const Sprite* s, double frame, double x, double y, double xScale, double yScale,
                       double angle, Color color, double alpha) {
+    drawSprite(s, frame, x, y, xScale, yScale, angle, color, alpha, true);
+}
+
+void Draw::drawSprite(const Sprite* s, double frame, double x, double y, double xScale, double yScale,
+                      double angle, Color color, double alpha, bool flat) {
     if (!s || alpha < 0) return;
     SpriteDraw d{s,
                  wrapFrame(*s, frame),
@@ -63,7 +57,7 @@ void Draw::spriteFlat(const Sprite* s, double frame, double x, double y, double 
                  angle,
                  color,
                  std::min(alpha, 1.0),
-                 true};
+                 flat};
     world_.renderer().drawSprite(d);
 }
 

@@ -40,6 +40,9 @@ class Draw {
     void reset();
 
   private:
+    // A sprite in its blend colour, or wholly in one flat colour.
+    void drawSprite(const Sprite* s, double frame, double x, double y, double xScale, double yScale,
+                    double angle, Color color, double alpha, bool flat);
     World& world_;
     Color color_ = kWhite;
     double alpha_ = 1;
