@@ -2,6 +2,7 @@
 // of 8x8 tiles, as the game room's walls are.
 #include "bench_sprites.h"
 #include "platform/null_backends.h"
+#include "platform/room.h"
 #include "platform/world.h"
 
 #include <benchmark/benchmark.h>

@@ -7,6 +7,7 @@
 #include "bench_sprites.h"
 #include "game/categories.h"
 #include "platform/null_backends.h"
+#include "platform/room.h"
 #include "platform/world.h"
 #include "startup/movement.h"
 

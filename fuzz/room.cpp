@@ -1,5 +1,6 @@
 // The room loader: any text is a room or one asset error; a room that loads is made, with
 // the game's kinds and their creation handlers, and runs a few steps.
+#include "platform/room.h"
 #include "fuzz_assets.h"
 #include "game/game.h"
 #include "platform/world.h"

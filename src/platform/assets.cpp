@@ -1,6 +1,7 @@
 #include "platform/assets.h"
 
 #include "platform/image_decode.h"
+#include "platform/room.h"
 
 #include <algorithm>
 #include <cmath>
@@ -430,7 +431,7 @@ const CurveChannel* Assets::curveChannel(std::string_view name) const {
 }
 const RoomData* Assets::room(std::string_view name) const {
     auto it = rooms_.find(name);
-    return it == rooms_.end() ? nullptr : &it->second;
+    return it == rooms_.end() ? nullptr : it->second.get();
 }
 
 // Re-adding a name replaces the data in place, so pointers entities hold stay valid.
@@ -462,5 +463,8 @@ void Assets::addRoom(RoomData room) {
     // A room not named in the order joins at its end (hand-made asset sets in tests).
     if (std::find(roomOrder_.begin(), roomOrder_.end(), room.name) == roomOrder_.end())
         roomOrder_.push_back(room.name);
-    rooms_[room.name] = std::move(room);
+    std::shared_ptr<RoomData>& slot = rooms_[room.name];
+    if (slot) *slot = std::move(room); // in place: what room() handed out still holds
+    else
+        slot = std::make_shared<RoomData>(std::move(room));
 }

@@ -11,11 +11,11 @@
 //   rooms/rooms.json {"order": ["startup", "title", "tutorial", "game"]}
 //   rooms/NAME.json  see room.h
 #include "platform/geometry.h"
-#include "platform/room.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,6 +79,7 @@ struct CurveChannel {
     double evaluate(double position) const;
 };
 
+struct RoomData;  // room.h
 struct TextCache; // the shapes of texts laid out so far (text.cpp)
 
 class Assets {
@@ -126,7 +127,7 @@ class Assets {
     std::map<std::string, SoundInfo, std::less<>> sounds_;
     std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts_;
     std::vector<std::vector<CurveChannel>> curves_;
-    std::map<std::string, RoomData, std::less<>> rooms_;
+    std::map<std::string, std::shared_ptr<RoomData>, std::less<>> rooms_;
     std::vector<std::string> roomOrder_;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 World::World(Assets& assets, Backends backends, std::uint64_t seed)
     : assets_(assets), nulls_(std::make_unique<NullBackends>()), backends_(backends), random_(seed),
@@ -25,6 +26,8 @@ void World::log(std::string line) {
     if (logToStderr_) std::cerr << line << '\n';
     stepLog_.push_back(std::move(line));
 }
+
+nlohmann::json World::stateTrace() const { return state_ ? state_->traceFields() : nlohmann::json::object(); }
 
 // ---- creating ----
 
@@ -61,6 +64,10 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
 }
 
 void World::finishCreate(Entity& e) { e.onCreate(); }
+
+Entity* World::createByName(std::string_view kind, double x, double y, double depth) {
+    return createByName(kind, x, y, depth, nlohmann::json::object());
+}
 
 Entity* World::createByName(std::string_view kind, double x, double y, double depth,
                             const nlohmann::json& overrides, std::string_view snippet) {
@@ -292,7 +299,7 @@ void World::runMotion() {
 
 // Every step while wholly outside; an entity without sprite or mask is a point.
 void World::runLeaveRoom() {
-    const double w = room_.width, h = room_.height;
+    const double w = roomWidth_, h = roomHeight_;
     eachActive([&](Entity& e) {
         const Box b = e.bbox();
         bool outside;
@@ -354,7 +361,7 @@ void World::runDraw() {
                      [](const Layer* a, const Layer* b) { return a->depth > b->depth; });
 
     Renderer& r = *backends_.renderer;
-    r.beginFrame(room_.width, room_.height);
+    r.beginFrame(roomWidth_, roomHeight_);
     draw_.reset();
     drawing_ = true;
     // A background covers the room from its top-left corner.

@@ -22,7 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -117,7 +117,7 @@ class World {
     template <class T> T& state() { return static_cast<T&>(*state_); }
     void setState(std::unique_ptr<WorldState> s) { state_ = std::move(s); }
     bool hasState() const { return state_ != nullptr; }
-    nlohmann::json stateTrace() const { return state_ ? state_->traceFields() : nlohmann::json::object(); }
+    nlohmann::json stateTrace() const; // an empty object without state
 
     // The game's own services, one of each type per world, made on first use: a test may
     // change one on its world without touching any other, and nothing needs restoring.
@@ -143,9 +143,9 @@ class World {
         return create<T>(x, y, depth, [](T&) {});
     }
     // A registered kind by name, with overrides by field name and an optional snippet.
+    Entity* createByName(std::string_view kind, double x, double y, double depth);
     Entity* createByName(std::string_view kind, double x, double y, double depth,
-                         const nlohmann::json& overrides = nlohmann::json::object(),
-                         std::string_view snippet = {});
+                         const nlohmann::json& overrides, std::string_view snippet = {});
 
     Entity* find(EntityId id) const; // null when gone (removed) or unknown; suspended ones are found
     template <class T> T* get(Ref<T> r) const {
@@ -230,9 +230,9 @@ class World {
     }
     // Between steps: leaves the room for `name` at once, as a room change after a step would.
     void enterRoomNow(std::string_view name);
-    const std::string& roomName() const { return room_.name; }
-    int roomWidth() const { return room_.width; }
-    int roomHeight() const { return room_.height; }
+    const std::string& roomName() const { return roomName_; }
+    int roomWidth() const { return roomWidth_; }
+    int roomHeight() const { return roomHeight_; }
     Layer* layer(std::string_view name);
     const std::vector<Layer>& layers() const { return layers_; }
 
@@ -374,7 +374,8 @@ class World {
     void collideWith(Entity& self, std::size_t table, std::size_t entry, const std::vector<Entity*>& source,
                      std::size_t count, Grid& grid);
     EntityId nextId_ = 1;
-    RoomData room_;
+    std::string roomName_; // the room now running
+    int roomWidth_ = 96, roomHeight_ = 160;
     std::vector<Layer> layers_;
     std::string pendingRoom_;
     bool roomChangePending_ = false;

@@ -407,8 +407,8 @@ void World::collideWith(Entity& self, std::size_t table, std::size_t entry,
 // creation order: the handler runs with the partner; a removed entity stops there.
 void World::runCollisions() {
     const std::size_t n = entities_.size();
-    gridCols_ = int(std::ceil((room_.width + 2 * kMargin) / kCell));
-    gridRows_ = int(std::ceil((room_.height + 2 * kMargin) / kCell));
+    gridCols_ = int(std::ceil((roomWidth_ + 2 * kMargin) / kCell));
+    gridRows_ = int(std::ceil((roomHeight_ + 2 * kMargin) / kCell));
     if (kindGrids_.size() < byKind_.size()) kindGrids_.resize(byKind_.size());
     // Grids are built afresh in every phase: everything has moved since the last one.
     for (auto& g : kindGrids_) g.checkedAt = UINT64_MAX;

@@ -2,6 +2,7 @@
 #include "platform/world.h"
 
 #include "platform/assets.h"
+#include "platform/room.h"
 
 #include <algorithm>
 #include <string>
@@ -31,15 +32,15 @@ void World::gotoRoom(std::string_view name) {
 
 void World::gotoNextRoom() {
     const auto& order = assets_.roomOrder();
-    auto it = std::find(order.begin(), order.end(), room_.name);
+    auto it = std::find(order.begin(), order.end(), roomName_);
     if (it == order.end() || it + 1 == order.end()) {
-        log("No room after " + room_.name);
+        log("No room after " + roomName_);
         return;
     }
     gotoRoom(*(it + 1));
 }
 
-void World::restartRoom() { gotoRoom(room_.name); }
+void World::restartRoom() { gotoRoom(roomName_); }
 
 void World::enterRoomNow(std::string_view name) {
     gotoRoom(name);
@@ -71,7 +72,9 @@ void World::changeRoomNow() {
 }
 
 void World::loadRoom(const RoomData& room) {
-    room_ = room;
+    roomName_ = room.name;
+    roomWidth_ = room.width;
+    roomHeight_ = room.height;
     layers_.clear();
     for (const LayerData& l : room.layers) {
         Layer layer{l.name, nullptr, l.depth, true};

@@ -1,4 +1,5 @@
 #include "level/jukebox.h"
+#include "platform/room.h"
 #include "startup/game_rig.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "level/manager.h"
 #include "level/waves.h"
 #include "platform/headless/headless.h"
+#include "platform/room.h"
 #include "startup/globals.h"
 
 #include <gtest/gtest.h>

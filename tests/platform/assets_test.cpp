@@ -1,5 +1,6 @@
 // Loading the asset manifests, sprite masks and animation curves.
 #include "platform/assets.h"
+#include "platform/room.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

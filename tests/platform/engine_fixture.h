@@ -2,6 +2,7 @@
 // Small worlds for engine tests: sprites made from pixel grids, a renderer that records
 // what it is asked to draw, and input the test sets by hand.
 #include "platform/null_backends.h"
+#include "platform/room.h"
 #include "platform/world.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 // Velocity views, motion, leaving the room and drawing order.
 #include "engine_fixture.h"
+#include "platform/room.h"
 
 #include <gtest/gtest.h>
 

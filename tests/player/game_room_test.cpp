@@ -1,6 +1,7 @@
 #include "player_rig.h"
 
 #include "level/jukebox.h"
+#include "platform/room.h"
 
 #include <gtest/gtest.h>
 
