@@ -6,7 +6,10 @@
 #include "frontend/frame_loop.h"
 #include "frontend/frame_stats.h"
 #include "frontend/menu_targets.h"
+#include "frontend/replay_keeper.h"
+#include "frontend/replay_playback.h"
 #include "game/game.h"
+#include "game/replay_run.h"
 #include "platform/world.h"
 #include "startup/globals.h"
 
@@ -14,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -32,13 +36,53 @@ bool verboseFromEnvironment() {
     return v && *v && std::string_view(v) != "0";
 }
 
-int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
-    std::unique_ptr<DesktopBackends> desktop;
+int badReplay(const std::string& file, const std::string& why) {
+    std::fprintf(stderr, "eyebounce: \"%s\" %s\n", file.c_str(), why.c_str());
+    return 2;
+}
+
+std::unique_ptr<DesktopBackends> openDesktop(const DesktopOptions& options, std::string& failure) {
     try {
-        desktop = std::make_unique<DesktopBackends>(options);
+        return std::make_unique<DesktopBackends>(options);
     } catch (const AssetError& e) {
-        return fatal(std::string("the game's files cannot be read: ") + e.what());
+        failure = std::string("the game's files cannot be read: ") + e.what();
+        return nullptr;
     }
+}
+
+// The window shows a recorded run; the game sees only its input and keeps nothing.
+int playBack(const DesktopOptions& options, const Replay& replay) {
+    std::string failure;
+    std::unique_ptr<DesktopBackends> desktop = openDesktop(options, failure);
+    if (!desktop) return fatal(failure);
+    ReplayInput recorded(replay);
+    Backends backends = desktop->forWorld();
+    backends.input = &recorded;
+    World world(*desktop->assets, backends, replay.start.seed);
+    const bool verbose = options.verbose || verboseFromEnvironment();
+    world.setLogToStderr(verbose);
+    if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);
+    startGame(world);
+    std::optional<ReplayCheck> check;
+    try {
+        check.emplace(world, replay);
+    } catch (const ReplayError& e) {
+        return badReplay(options.replay, e.what());
+    }
+    if (options.fullscreen) world.window().setFullscreen(*options.fullscreen);
+    runReplayLoop(world, *check, PlaybackOptions{verbose});
+    if (const auto& d = check->difference())
+        std::fprintf(stderr, "eyebounce: the replay differs from step %lld on: %s\n",
+                     static_cast<long long>(d->step), d->how.c_str());
+    else if (check->finished())
+        std::printf("%s\n", check->summary().dump().c_str());
+    return 0;
+}
+
+int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
+    std::string failure;
+    std::unique_ptr<DesktopBackends> desktop = openDesktop(options, failure);
+    if (!desktop) return fatal(failure);
     const std::uint64_t seed = std::random_device{}();
     Backends backends = desktop->forWorld();
     std::unique_ptr<autopilot::DemoInput> demo;
@@ -61,10 +105,25 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
         globals(world).fullscreen = *options.fullscreen ? 1 : 0;
         world.window().setFullscreen(*options.fullscreen);
     }
+    // Every run is recorded; the keeper writes it to replays/ on a thread of its own.
+    ReplayKeeper keeper(desktopDataDir(options) / "replays");
+    RunRecorder recorder(world, seed);
+    recorder.onRun = [&](Replay&& r) { keeper.keep(std::move(r)); };
+    auto logKept = [&] {
+        for (std::string& line : keeper.takeLog()) world.log(std::move(line));
+    };
     FrameLoopOptions loop;
     loop.verbose = verbose;
     loop.stats = stats;
+    loop.beforeStep = [&] { recorder.beforeStep(); };
+    loop.afterStep = [&] {
+        recorder.afterStep();
+        logKept();
+    };
     runFrameLoop(world, desktop->renderer, desktop->input, loop);
+    recorder.stop();
+    keeper.flush();
+    logKept();
     return 0;
 }
 
@@ -84,6 +143,15 @@ int main(int argc, char** argv) {
         std::fputs(desktopVersion().c_str(), stdout);
         return 0;
     }
+    // A replay that cannot be played is told before any window opens.
+    Replay replay;
+    if (!cl.options.replay.empty()) {
+        try {
+            replay = readReplayFile(cl.options.replay);
+        } catch (const ReplayError& e) {
+            return badReplay(cl.options.replay, e.what());
+        }
+    }
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return fatal(std::string("SDL does not start: ") + SDL_GetError());
@@ -92,7 +160,8 @@ int main(int argc, char** argv) {
     int status = 0;
     FrameStats stats;
     try {
-        status = run(cl.options, pads, cl.options.stats ? &stats : nullptr);
+        status = cl.options.replay.empty() ? run(cl.options, pads, cl.options.stats ? &stats : nullptr)
+                                           : playBack(cl.options, replay);
     } catch (const std::exception& e) {
         status = fatal(e.what());
     }

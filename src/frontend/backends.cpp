@@ -2,6 +2,8 @@
 
 #include "frontend/asset_dir.h"
 #include "platform/desktop/openal_audio.h"
+#include "platform/folder_storage.h"
+#include "platform/null_backends.h"
 
 namespace {
 // Every room of the game is this size.
@@ -12,11 +14,11 @@ SdlWindow openWindow(const DesktopOptions& o) {
     firstWindowSize(kRoomWidth, kRoomHeight, o.scale, w, h);
     return SdlWindow("Eyebounce", w, h);
 }
+} // namespace
 
-std::filesystem::path dataDir(const DesktopOptions& o) {
+std::filesystem::path desktopDataDir(const DesktopOptions& o) {
     return o.dataDir.empty() ? FolderStorage::playerDataDir() : std::filesystem::path(o.dataDir);
 }
-} // namespace
 
 DesktopBackends::DesktopBackends(const DesktopOptions& options)
     : loading_(std::async(std::launch::async,
@@ -26,7 +28,10 @@ DesktopBackends::DesktopBackends(const DesktopOptions& options)
                               l.audio = makeDesktopAudio(*l.assets, l.soundFailure);
                               return l;
                           })),
-      window(openWindow(options)), renderer(window.handle()), input(renderer), storage(dataDir(options)) {
+      window(openWindow(options)), renderer(window.handle()), input(renderer) {
+    if (options.replay.empty()) storage = std::make_unique<FolderStorage>(desktopDataDir(options));
+    else
+        storage = std::make_unique<MemoryStorage>();
     Loaded l = loading_.get();
     assets = std::move(l.assets);
     audio = std::move(l.audio);

@@ -6,9 +6,9 @@
 #include "platform/assets.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_window.h"
-#include "platform/folder_storage.h"
 #include "platform/world.h"
 
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -33,7 +33,12 @@ class DesktopBackends {
     std::unique_ptr<Assets> assets;
     std::unique_ptr<Audio> audio;
     std::string soundFailure; // empty when a sound device opened
-    FolderStorage storage;
+    // The saved files in the data folder; for a replay's playback, files kept in memory only,
+    // so that nothing it does is saved and the folder is not even looked at.
+    std::unique_ptr<Storage> storage;
 
-    Backends forWorld() { return Backends{&renderer, audio.get(), &input, &window, &storage}; }
+    Backends forWorld() { return Backends{&renderer, audio.get(), &input, &window, storage.get()}; }
 };
+
+// The folder of the saved files: --data-dir, else the player's data folder.
+std::filesystem::path desktopDataDir(const DesktopOptions& options);

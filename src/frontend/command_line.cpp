@@ -50,6 +50,13 @@ const std::vector<OptionRow> kTable = {
      [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::autopilot, o); }},
     {"--stats", "", "at exit, print frame statistics as one line of JSON (steps, frames, late frames, times)",
      [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::stats, o); }},
+    {"--replay", "FILE",
+     "play the recorded run in FILE back (Space pauses, Right steps, 1/2/4 set the speed, Escape ends)",
+     [](DesktopOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--replay needs a replay file");
+         o.replay = std::string(v);
+         return std::string();
+     }},
 };
 
 const OptionRow* findRow(std::string_view name) {
@@ -89,6 +96,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
         if (out.error.empty()) out.error = row->apply(out.options, value);
     }
+    // A replay brings its own input and keeps nothing.
+    if (out.error.empty() && !out.options.replay.empty() && (out.options.autopilot || out.options.stats))
+        out.error =
+            std::string(out.options.autopilot ? "--autopilot" : "--stats") + " does not go with --replay";
     return out;
 }
 

@@ -15,6 +15,7 @@ struct DesktopOptions {
     bool verbose = false;           // the debug log on standard error
     bool autopilot = false;         // a demo: the built-in player plays until the mouse moves
     bool stats = false;             // frame statistics as JSON, the last line of standard output
+    std::string replay;             // a replay file to play back in the window, instead of the game
 };
 
 struct OptionRow {

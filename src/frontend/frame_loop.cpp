@@ -30,13 +30,14 @@ void reportFirstFrame() {
     std::fprintf(stderr, "eyebounce: first frame presented at %lld ns\n", static_cast<long long>(ns));
 }
 
+} // namespace
+
 void waitTicks(std::uint64_t ticks, std::uint64_t perSecond) {
     if (ticks == 0) return;
     std::this_thread::sleep_for(std::chrono::nanoseconds(ticks * 1'000'000'000ull / perSecond));
 }
 
-// What is in front: the room and its screen.
-std::string scene(World& w) {
+std::string sceneLine(World& w) {
     const char* screen = w.countNamed("Pause") > 0      ? "paused"
                          : w.countNamed("GameOver") > 0 ? "game over"
                          : w.countNamed("Paddle") > 0   ? "playing"
@@ -44,8 +45,6 @@ std::string scene(World& w) {
     return "room " + w.roomName() + ", " + screen +
            (w.window().isFullscreen() ? ", fullscreen" : ", windowed");
 }
-
-} // namespace
 
 void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const FrameLoopOptions& options) {
     std::string shownScene;
@@ -66,7 +65,9 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
         const std::uint64_t stepStart = SDL_GetPerformanceCounter();
         const std::uint64_t shownBefore = renderer.framesPresented();
         // Input, the game, drawing and presenting (but for catch-up steps), the sound's refill.
+        if (options.beforeStep) options.beforeStep();
         world.step(!pacer.nextAlsoDue(stepStart));
+        if (options.afterStep) options.afterStep();
         const bool shown = renderer.framesPresented() != shownBefore;
         // The step's own work, without the wait for the display to take the frame.
         if (options.stats) {
@@ -84,7 +85,7 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
         }
         if (input.takeFullscreenToggle()) toggleWindowMode(world);
         if (options.verbose) {
-            if (std::string now = scene(world); now != shownScene) {
+            if (std::string now = sceneLine(world); now != shownScene) {
                 std::fprintf(stderr, "eyebounce: %s\n", now.c_str());
                 shownScene = std::move(now);
             }

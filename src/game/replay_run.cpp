@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #ifndef EYEBOUNCE_VERSION
 #define EYEBOUNCE_VERSION "0.1.0"
@@ -127,7 +129,7 @@ void RunRecorder::finish(std::string ended) {
     run_.reset();
     r.ended = std::move(ended);
     endingWith_.clear();
-    if (onRun) onRun(r);
+    if (onRun) onRun(std::move(r));
     // The room that ended this run may start the next one at once.
     if (next_) beforeStep();
 }
@@ -165,6 +167,66 @@ void startReplayRun(World& world, const Replay& replay, RunRecorder* recorder) {
         world.setRoomStartHook(nullptr);
     }
     applyGlobals(globals(world), s.firstStep);
+}
+
+ReplayCheck::ReplayCheck(World& world, const Replay& replay)
+    : replay_(replay), recorder_(world, replay.start.seed) {
+    recorder_.onRun = [this](Replay&& r) {
+        if (!replayed_) replayed_ = std::move(r);
+    };
+    startReplayRun(world, replay, &recorder_);
+}
+
+void ReplayCheck::afterStep() {
+    recorder_.afterStep();
+    ++stepsRun_;
+    if (difference_) return;
+    const Replay* now = replayed_ ? &*replayed_ : recorder_.current();
+    for (; now && checked_ < now->checksums.size(); ++checked_) {
+        if (checked_ >= replay_.checksums.size() || now->checksums[checked_] != replay_.checksums[checked_]) {
+            difference_ = Difference{now->checksums[checked_].first, "the game's state is not as recorded"};
+            return;
+        }
+    }
+}
+
+void ReplayCheck::finish() {
+    if (!replayed_) recorder_.stop();
+    if (difference_) return;
+    const Replay& want = replay_;
+    if (!replayed_) {
+        difference_ = Difference{want.steps, "the run did not end"};
+    } else if (replayed_->steps != want.steps) {
+        difference_ =
+            Difference{replayed_->steps - 1, "the run ended after " + std::to_string(replayed_->steps) +
+                                                 " steps, not " + std::to_string(want.steps)};
+    } else if (checked_ < want.checksums.size()) {
+        difference_ = Difference{want.checksums[checked_].first, "a recorded checksum was not reached"};
+    } else if (replayed_->level != want.level) {
+        difference_ = Difference{want.steps - 1, "the run reaches level " + std::to_string(replayed_->level) +
+                                                     ", not " + std::to_string(want.level)};
+    } else if (replayed_->ended != want.ended) {
+        difference_ = Difference{want.steps - 1,
+                                 "the run ends as \"" + replayed_->ended + "\", not \"" + want.ended + "\""};
+    }
+}
+
+nlohmann::ordered_json ReplayCheck::summary() const {
+    nlohmann::ordered_json summary;
+    summary["steps"] = replay_.steps;
+    summary["level"] = replayed_ ? replayed_->level : replay_.level;
+    summary["ended"] = replay_.ended;
+    summary["checksums"] = replay_.checksums.size();
+    summary["seed"] = replay_.start.seed;
+    return summary;
+}
+
+Replay readReplayFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    if (!in || in.bad()) throw ReplayError("cannot be read");
+    return decodeReplay(std::move(bytes).str(), replayGameVersion());
 }
 
 InputState ReplayInput::poll() { return replay_.inputAt(step_++, cursor_); }

@@ -29,8 +29,8 @@ class RunRecorder {
     // No more steps: a run still going ends here ("end", or "quit" once the program ended).
     void stop();
 
-    // Each run as it ends.
-    std::function<void(const Replay&)> onRun;
+    // Each run as it ends (the handler may keep it: it is the recorder's no more).
+    std::function<void(Replay&&)> onRun;
     bool inRun() const { return run_.has_value(); }
     const Replay* current() const { return run_ ? &*run_ : nullptr; } // the run being recorded
 
@@ -53,6 +53,43 @@ class RunRecorder {
 // starts its room at once. `recorder`, when given, records the replayed run. Throws
 // ReplayError when the start state does not fit this world.
 void startReplayRun(World& world, const Replay& replay, RunRecorder* recorder = nullptr);
+
+// A replay played again on a world and checked as it goes: every checksum the replayed run
+// takes is compared with the recorded one and, at its end, its length, level and end.
+class ReplayCheck {
+  public:
+    struct Difference {
+        std::int64_t step; // the first step found not as recorded
+        std::string how;
+    };
+    // Puts the world where the replay's run began (as startReplayRun does, and throws as it
+    // does). Each step the world runs from now on must see the replay's input for that step.
+    ReplayCheck(World& world, const Replay& replay);
+    void beforeStep() { recorder_.beforeStep(); }
+    void afterStep();
+    // The replayed run has ended, or all the recorded steps have run: nothing more to play.
+    bool finished() const { return replayed_.has_value() || stepsRun_ >= replay_.steps; }
+    // Once no more steps run: ends the replayed run and compares its end with the recorded.
+    void finish();
+    // The first difference found so far.
+    const std::optional<Difference>& difference() const { return difference_; }
+    std::int64_t stepsRun() const { return stepsRun_; }
+    const Replay& replay() const { return replay_; }
+    // What a replay that played as recorded did, as one JSON object:
+    // {"steps":N,"level":L,"ended":E,"checksums":C,"seed":S}.
+    nlohmann::ordered_json summary() const;
+
+  private:
+    const Replay& replay_;
+    RunRecorder recorder_;
+    std::optional<Replay> replayed_;
+    std::int64_t stepsRun_ = 0;
+    std::size_t checked_ = 0;
+    std::optional<Difference> difference_;
+};
+
+// A replay file read and decoded; throws ReplayError (one that cannot be read too).
+Replay readReplayFile(const std::string& path);
 
 // The recorded input, one step a poll; once past the run's end it stays as it was last.
 class ReplayInput : public Input {

@@ -23,6 +23,7 @@ TEST(DesktopCommandLine, OptionsFillTheirFields) {
     // The last of --fullscreen and --windowed wins.
     EXPECT_EQ(parse({"--fullscreen", "--windowed"}).options.fullscreen, false);
     EXPECT_EQ(parse({"--scale=6"}).options.scale, 6);
+    EXPECT_EQ(parse({"--replay", "run.ebr", "--scale", "2"}).options.replay, "run.ebr");
 }
 
 TEST(DesktopCommandLine, BadArgumentsAreNamed) {
@@ -41,6 +42,10 @@ TEST(DesktopCommandLine, BadArgumentsAreNamed) {
         {{"--data-dir="}, "--data-dir needs a folder"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--verbose", "--scale", "3", "--nope"}, "\"--nope\""},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--replay="}, "--replay needs a replay file"},
+        {{"--replay", "run.ebr", "--autopilot"}, "--autopilot does not go with --replay"},
+        {{"--stats", "--replay=run.ebr"}, "--stats does not go with --replay"},
     };
     for (const Case& c : cases) {
         ParsedCommandLine p = parse(c.args);

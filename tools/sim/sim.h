@@ -5,7 +5,6 @@
 #include <iosfwd>
 #include <string>
 
-bool readWholeFile(const std::string& path, std::string& bytes);
 // One trace line as the runner writes it.
 void writeTraceLine(std::ostream& out, const nlohmann::ordered_json& line);
 // --replay: plays the file's run headless, checking every checksum. Exit status: 0 when all
