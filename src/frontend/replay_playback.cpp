@@ -2,6 +2,7 @@
 
 #include "frontend/frame_loop.h"
 #include "game/replay_run.h"
+#include "platform/draw.h"
 #include "platform/frame_pacer.h"
 #include "platform/world.h"
 
@@ -9,12 +10,70 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
 constexpr int kStepsPerSecond = 60;
 // Steps asked for faster than they run (a held arrow's repeat) queue up no further than this.
 constexpr int kMostStepsOwed = 2;
+// How long the strip tells the keys at the start.
+constexpr std::int64_t kHintSteps = 3 * kStepsPerSecond;
+
+// The viewer's strip at the foot of the picture: what the playback does and the key that
+// matters now; nothing over the game once it plays on at its own speed.
+std::string stripText(const PlaybackControl& c, bool over, std::int64_t step) {
+    if (over) return "Replay over: Esc ends";
+    if (c.paused()) return "Paused: Right steps";
+    if (c.speed() != 1) return "Replay x" + std::to_string(c.speed());
+    return step < kHintSteps ? "Replay: Space pauses" : "";
+}
+
+// Opaque, so that a strip in the frame below never shows through; held still against the
+// screen shake.
+void drawStrip(World& w, Draw& d, const std::string& text) {
+    if (text.empty()) return;
+    const double x = w.viewX, y = w.viewY + w.roomHeight();
+    d.fillRect(x, y - 8, x + w.roomWidth(), y, Color::hex(0x000000), 1);
+    TextStyle style;
+    style.font = "fnt_teeny";
+    style.halign = HAlign::Center;
+    style.valign = VAlign::Bottom;
+    d.text(x + w.roomWidth() / 2.0, y - 1, text, style);
+}
+
+// While no step runs, the last frame drawn is shown again with the strip over it, so the
+// window has a picture after being covered or resized and the strip tells what goes on.
+class StillFrame {
+  public:
+    explicit StillFrame(World& w) : world_(w), draw_(w) {}
+    ~StillFrame() { release(); }
+    StillFrame(const StillFrame&) = delete;
+    StillFrame& operator=(const StillFrame&) = delete;
+
+    void show(std::int64_t step, const std::string& strip) {
+        Renderer& r = world_.renderer();
+        if (image_ >= 0 && (step != takenAt_ || !r.imageExists(image_))) release();
+        if (image_ < 0) {
+            image_ = r.captureLastFrame();
+            takenAt_ = step;
+        }
+        r.beginFrame(world_.roomWidth(), world_.roomHeight());
+        r.drawImageStretched(image_, 0, 0, world_.roomWidth(), world_.roomHeight());
+        drawStrip(world_, draw_, strip);
+        r.endFrame();
+    }
+    void release() {
+        if (image_ >= 0) world_.renderer().freeImage(image_);
+        image_ = -1;
+    }
+
+  private:
+    World& world_;
+    Draw draw_;
+    ImageId image_ = -1;
+    std::int64_t takenAt_ = -1;
+};
 } // namespace
 
 PlaybackKey playbackKeyFor(std::int32_t key, std::uint16_t mod, bool repeat) {
@@ -87,6 +146,10 @@ void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& opti
     FramePacer pacer(perSecond, kStepsPerSecond);
     pacer.start(SDL_GetPerformanceCounter());
     PlaybackControl control;
+    // What the strip says; drawn over every frame the game draws.
+    auto strip = std::make_shared<std::string>();
+    world.addOverlay([strip](World& w, Draw& d) { drawStrip(w, d, *strip); });
+    StillFrame still(world);
     std::string shownScene;
     bool differenceTold = false, endTold = false;
     const std::int64_t recorded = check.replay().steps;
@@ -111,6 +174,7 @@ void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& opti
             }
         }
         const int steps = check.finished() ? 0 : control.stepsThisTick();
+        *strip = stripText(control, check.finished(), check.stepsRun());
         const bool behind = pacer.nextAlsoDue(SDL_GetPerformanceCounter());
         for (int i = 0; i < steps && !check.finished(); ++i) {
             // Only the tick's last step is drawn, and the run's last, which stays on screen.
@@ -119,7 +183,12 @@ void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& opti
             world.step((last && !behind) || runsOut);
             check.afterStep();
         }
-        if (steps == 0) world.audio().update(); // the song plays on
+        if (steps == 0) {
+            world.audio().update(); // the song plays on
+            still.show(check.stepsRun(), stripText(control, check.finished(), check.stepsRun()));
+        } else {
+            still.release();
+        }
         if (steps > 0 && control.paused()) say("replay stepped to step " + std::to_string(check.stepsRun()));
         const bool justEnded = check.finished() && !endTold;
         if (justEnded) {
