@@ -9,6 +9,7 @@
 #include "startup/globals.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace autopilot {
 

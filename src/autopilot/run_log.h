@@ -4,7 +4,7 @@
 // paddle and what the run paid. The balance report is made from these.
 #include <array>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

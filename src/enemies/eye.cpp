@@ -4,6 +4,7 @@
 #include "enemies/ship.h"
 #include "startup/globals.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 EB_REGISTER_KIND(Eye);

@@ -67,7 +67,6 @@ class SolidFlag {
     bool on_ = false;
     bool listed_ = false; // in the world's list of solids
 };
-template <class Json> void to_json(Json& j, const SolidFlag& s) { j = bool(s); }
 
 class Entity {
   public:

@@ -2,55 +2,68 @@
 // A kind lists its own fields once, in Entity::fields(Fields&):
 //     void fields(Fields& f) override { f("statVelocity", statVelocity)("gluedObject", gluedObject); }
 // The same list serves the trace of the headless runner (Collect) and room-placement
-// overrides by name (Apply). Any type nlohmann::json converts works; references are written
-// as the other entity's id, or null.
+// overrides by name (Apply). A field is a double, an int, a bool, a string, a 64-bit number
+// (an id, a count, a sound's handle), an optional double (null when empty), a reference to
+// another entity (written as that entity's id, or null), or a fixed-size array of doubles,
+// bools or references.
 #include "platform/types.h"
 
-#include <nlohmann/json.hpp>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
-
-template <class T> void to_json(nlohmann::json& j, const Ref<T>& r) {
-    j = r.id == kNoEntity ? nlohmann::json(nullptr) : nlohmann::json(r.id);
-}
-template <class T> void from_json(const nlohmann::json& j, Ref<T>& r) {
-    r.id = j.is_null() ? kNoEntity : j.get<EntityId>();
-}
-
-namespace nlohmann {
-template <class T> struct adl_serializer<std::optional<T>> {
-    static void to_json(json& j, const std::optional<T>& o) { j = o ? json(*o) : json(nullptr); }
-    static void from_json(const json& j, std::optional<T>& o) {
-        if (j.is_null()) o.reset();
-        else
-            o = j.get<T>();
-    }
-};
-} // namespace nlohmann
+#include <string>
 
 class Fields {
   public:
     enum class Mode { Collect, Apply };
-    static Fields collector() { return Fields(Mode::Collect, nullptr); }
-    static Fields applier(const nlohmann::json& overrides) { return Fields(Mode::Apply, &overrides); }
+    static Fields collector();
+    static Fields applier(const nlohmann::json& overrides);
+    Fields(Fields&&) noexcept;
+    Fields& operator=(Fields&&) noexcept;
+    ~Fields();
 
-    template <class T> Fields& operator()(const char* name, T& value) {
-        if (mode_ == Mode::Collect) {
-            out_[name] = value;
-        } else if (in_ && in_->contains(name)) {
-            value = (*in_)[name].template get<T>();
-            ++applied_;
-        }
+    Fields& operator()(const char* name, double& value);
+    Fields& operator()(const char* name, int& value);
+    Fields& operator()(const char* name, bool& value);
+    Fields& operator()(const char* name, std::string& value);
+    Fields& operator()(const char* name, std::uint64_t& value);
+    Fields& operator()(const char* name, std::int64_t& value);
+    Fields& operator()(const char* name, std::optional<double>& value);
+    template <class T> Fields& operator()(const char* name, Ref<T>& value) {
+        return reference(name, value.id);
+    }
+    template <std::size_t N> Fields& operator()(const char* name, std::array<double, N>& values) {
+        return list(name, values.data(), N);
+    }
+    template <std::size_t N> Fields& operator()(const char* name, std::array<bool, N>& values) {
+        return list(name, values.data(), N);
+    }
+    template <class T, std::size_t N> Fields& operator()(const char* name, std::array<Ref<T>, N>& values) {
+        std::array<EntityId, N> ids;
+        for (std::size_t i = 0; i < N; ++i) ids[i] = values[i].id;
+        references(name, ids.data(), N);
+        for (std::size_t i = 0; i < N; ++i) values[i].id = ids[i];
         return *this;
     }
 
     Mode mode() const { return mode_; }
-    const nlohmann::json& collected() const { return out_; }
+    const nlohmann::json& collected() const { return *out_; }
     int applied() const { return applied_; }
 
   private:
-    Fields(Mode m, const nlohmann::json* in) : mode_(m), in_(in) {}
+    Fields(Mode m, const nlohmann::json* in);
+    template <class T> Fields& field(const char* name, T& value); // fields.cpp
+    Fields& reference(const char* name, EntityId& id);
+    Fields& list(const char* name, double* values, std::size_t count);
+    Fields& list(const char* name, bool* values, std::size_t count);
+    Fields& references(const char* name, EntityId* ids, std::size_t count);
+    template <class T, class Write, class Read>
+    Fields& elements(const char* name, T* values, std::size_t count, Write write, Read read); // fields.cpp
     Mode mode_;
     const nlohmann::json* in_;
-    nlohmann::json out_ = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> out_;
     int applied_ = 0;
 };

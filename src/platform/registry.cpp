@@ -2,6 +2,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
 KindRegistry& KindRegistry::instance() {

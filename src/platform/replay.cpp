@@ -358,7 +358,7 @@ nlohmann::json entityState(const Entity& e, const std::set<std::string, std::les
             {"blend", {e.blend.r, e.blend.g, e.blend.b}},
             {"depth", e.depth},
             {"visible", e.visible},
-            {"solid", e.solid},
+            {"solid", bool(e.solid)},
             {"suspended", e.suspended()},
             {"timers", e.timers},
             {"fields", std::move(fields)}};

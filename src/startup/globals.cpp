@@ -1,5 +1,7 @@
 #include "startup/globals.h"
 
+#include <nlohmann/json.hpp>
+
 PowerupCatalogue PowerupCatalogue::builtIn() {
     PowerupCatalogue c;
     static const char* const names[12] = {"Plus", "Ghostballs", "Guard",     "Fireball", "Magnet", "Slowmo",

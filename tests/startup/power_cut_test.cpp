@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 using namespace startup_test;

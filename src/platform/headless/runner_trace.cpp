@@ -23,7 +23,7 @@ OJson entityTrace(const Entity& e) {
     j["alpha"] = e.alpha;
     j["depth"] = e.depth;
     j["visible"] = e.visible;
-    j["solid"] = e.solid;
+    j["solid"] = bool(e.solid);
     j["suspended"] = e.suspended();
     j["timers"] = e.timers;
     // Collecting only reads the fields; the list is a non-const member because the same
