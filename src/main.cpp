@@ -8,6 +8,7 @@
 #include "frontend/menu_targets.h"
 #include "frontend/replay_keeper.h"
 #include "frontend/replay_playback.h"
+#include "frontend/window_mode.h"
 #include "game/game.h"
 #include "game/replay_run.h"
 #include "platform/world.h"
@@ -109,6 +110,8 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     ReplayKeeper keeper(desktopDataDir(options) / "replays");
     RunRecorder recorder(world, seed);
     recorder.onRun = [&](Replay&& r) { keeper.keep(std::move(r)); };
+    WindowModeKey windowKey(world);
+    recorder.beforeRoomStart = [&](const std::string&) { windowKey.settle(); };
     auto logKept = [&] {
         for (std::string& line : keeper.takeLog()) world.log(std::move(line));
     };
@@ -120,8 +123,10 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
         recorder.afterStep();
         logKept();
     };
+    loop.windowModeKey = [&] { windowKey.press(recorder.recording()); };
     runFrameLoop(world, desktop->renderer, desktop->input, loop);
     recorder.stop();
+    windowKey.settle();
     keeper.flush();
     logKept();
     return 0;

@@ -83,7 +83,11 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
             firstShown = true;
             reportFirstFrame();
         }
-        if (input.takeFullscreenToggle()) toggleWindowMode(world);
+        if (input.takeFullscreenToggle()) {
+            if (options.windowModeKey) options.windowModeKey();
+            else
+                toggleWindowMode(world);
+        }
         if (options.verbose) {
             if (std::string now = sceneLine(world); now != shownScene) {
                 std::fprintf(stderr, "eyebounce: %s\n", now.c_str());

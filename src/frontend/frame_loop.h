@@ -18,6 +18,8 @@ struct FrameLoopOptions {
     FrameStats* stats = nullptr;
     // Called around every step of the world (the replay recorder's watch).
     std::function<void()> beforeStep, afterStep;
+    // F11 or Alt+Enter; unset: toggleWindowMode.
+    std::function<void()> windowModeKey;
 };
 
 // Runs the world's steps until the game ends itself or, after the window was closed, has

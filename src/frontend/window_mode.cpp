@@ -4,6 +4,8 @@
 #include "startup/globals.h"
 #include "startup/saved_state.h"
 
+#include <utility>
+
 void toggleWindowMode(World& w) {
     UiButton* button = nullptr;
     w.forEach<UiButton>([&](UiButton& b) {
@@ -22,4 +24,23 @@ void toggleWindowMode(World& w) {
     armDisplayRefresh(w, 5);
     playSelect(w);
     optionsSave(w);
+}
+
+void WindowModeKey::press(bool inRun) {
+    if (!inRun) {
+        settle();
+        return toggleWindowMode(world_);
+    }
+    world_.window().setFullscreen(!world_.window().isFullscreen());
+    pending_ = true;
+}
+
+void WindowModeKey::settle() {
+    if (!std::exchange(pending_, false)) return;
+    Globals& g = globals(world_);
+    const double on = world_.window().isFullscreen() ? 1 : 0;
+    if (g.fullscreen == on) return;
+    g.fullscreen = on;
+    armDisplayRefresh(world_, 5);
+    optionsSave(world_);
 }

@@ -68,6 +68,7 @@ RunRecorder::RunRecorder(World& world, std::uint64_t seed) : world_(world), seed
 RunRecorder::~RunRecorder() { world_.setRoomStartHook(nullptr); }
 
 void RunRecorder::roomStarting(const std::string& room) {
+    if (beforeRoomStart) beforeRoomStart(room);
     if (run_ && endingWith_.empty()) endingWith_ = gameOverShown_ ? "gameover" : "menu";
     next_.reset();
     if (room != "game") return;

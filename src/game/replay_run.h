@@ -31,7 +31,12 @@ class RunRecorder {
 
     // Each run as it ends (the handler may keep it: it is the recorder's no more).
     std::function<void(Replay&&)> onRun;
+    // As each room starts, before the recorder looks at it: what changes here is part of the
+    // state a run starting in that room begins with.
+    std::function<void(const std::string& room)> beforeRoomStart;
     bool inRun() const { return run_.has_value(); }
+    // A run is being recorded, or its room has started and its first step is still to come.
+    bool recording() const { return run_.has_value() || next_.has_value(); }
     const Replay* current() const { return run_ ? &*run_ : nullptr; } // the run being recorded
 
     // For a replay's own run: the world is put where the replay began, then this is called

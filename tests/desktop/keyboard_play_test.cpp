@@ -3,6 +3,7 @@
 #include "frontend/menu_targets.h"
 #include "frontend/window_mode.h"
 #include "game/game.h"
+#include "game/replay_run.h"
 #include "platform/headless/headless.h"
 #include "player/paddle.h"
 #include "screens/ui_button.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -28,7 +30,9 @@ class KeyboardPlay : public ::testing::Test {
         VirtualPointer::Result r = pointer.step(in, &shown, rig.world.roomWidth(), rig.world.roomHeight());
         rig.pointer(r.x, r.y);
         if (r.press) rig.input.press();
+        if (recorder) recorder->beforeStep();
         rig.run(1);
+        if (recorder) recorder->afterStep();
         rig.input.release();
     }
     void moves(int n) {
@@ -68,9 +72,18 @@ class KeyboardPlay : public ::testing::Test {
         return out;
     }
 
+    // From the title screen into play, through the tutorial when it shows.
+    void play() {
+        moves(1);
+        press();
+        for (int i = 0; i < 20 && rig.world.roomName() != "game"; ++i) press(), step();
+        ASSERT_EQ(rig.world.roomName(), "game");
+    }
+
     HeadlessRig rig;
     WorldMenuTargets shown{rig.world};
     VirtualPointer pointer;
+    RunRecorder* recorder = nullptr; // watches every step when set
 };
 
 } // namespace
@@ -156,10 +169,7 @@ TEST_F(KeyboardPlay, FullscreenKeyDoesWhatTheWindowModeButtonDoes) {
     EXPECT_NE(saved().find("fullscreen=1"), std::string::npos) << saved();
 
     // In play there is no such button: the same switch, refresh and save all the same.
-    moves(1);
-    press();
-    for (int i = 0; i < 20 && rig.world.roomName() != "game"; ++i) press(), step();
-    ASSERT_EQ(rig.world.roomName(), "game");
+    play();
     toggleWindowMode(rig.world);
     EXPECT_EQ(g.fullscreen, 0);
     EXPECT_FALSE(rig.window.fullscreen);
@@ -167,4 +177,57 @@ TEST_F(KeyboardPlay, FullscreenKeyDoesWhatTheWindowModeButtonDoes) {
     const Init* init = rig.world.first<Init>();
     ASSERT_NE(init, nullptr);
     EXPECT_EQ(init->timers[Init::DisplayRefresh], 5); // the display refresh, as the button arms it
+}
+
+TEST_F(KeyboardPlay, FullscreenKeyInARunSwitchesTheWindowAloneUntilTheRoomEnds) {
+    Globals& g = globals(rig.world);
+    RunRecorder watch(rig.world, 1);
+    std::optional<Replay> run;
+    watch.onRun = [&](Replay&& r) {
+        if (!run) run = std::move(r);
+    };
+    WindowModeKey key(rig.world);
+    watch.beforeRoomStart = [&](const std::string&) { key.settle(); };
+    recorder = &watch;
+    play();
+    steer(1, 30);
+    key.press(watch.recording());
+    EXPECT_TRUE(rig.window.fullscreen);
+    EXPECT_EQ(g.fullscreen, 0);
+    steer(-1, 90);
+    // Pause, then Menu: the run ends, and the title room's buttons see the new setting.
+    rig.input.key(Key::Escape, true);
+    step();
+    rig.input.key(Key::Escape, false);
+    for (int i = 0; i < 60; ++i) step();
+    for (int i = 0; i < 4 && !(focused() && focused()->button_id == ButtonId::Menu); ++i) moves(1);
+    ASSERT_TRUE(focused() && focused()->button_id == ButtonId::Menu);
+    press();
+    for (int i = 0; i < 10 && rig.world.roomName() != "title"; ++i) step();
+    ASSERT_EQ(rig.world.roomName(), "title");
+    EXPECT_EQ(g.fullscreen, 1);
+    rig.run(6);
+    EXPECT_NE(rig.storage.read("Ping.pong").value_or("").find("fullscreen=1"), std::string::npos);
+    const UiButton* button = nullptr;
+    rig.world.forEach<UiButton>([&](UiButton& b) {
+        if (b.button_id == ButtonId::WindowMode) button = &b;
+    });
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->buttonText, "Full");
+
+    // The run's replay plays the same, though the window changed in its middle.
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->ended, "menu");
+    HeadlessRig again;
+    startGame(again.world);
+    ReplayCheck check(again.world, *run);
+    std::size_t cursor = 0;
+    for (std::int64_t n = 0; !check.finished(); ++n) {
+        again.input.state = run->inputAt(n, cursor);
+        check.beforeStep();
+        again.run(1);
+        check.afterStep();
+    }
+    check.finish();
+    EXPECT_FALSE(check.difference()) << check.difference()->step << ": " << check.difference()->how;
 }

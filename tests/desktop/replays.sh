@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Replays between the desktop game and the headless runner, in a virtual X display:
-#   keep:     the game plays itself for a moment and its window is closed; the run's replay is
-#             in replays/ of the --data-dir, and the runner verifies it;
+#   keep:     the game plays itself for a moment, is switched to fullscreen and its window is
+#             closed; the run's replay is in replays/ of the --data-dir, and the runner
+#             verifies it (the window mode changed outside the recorded input: the setting
+#             follows at the end);
 #   playback: a run the runner recorded plays back in the window (paused, stepped, resumed
 #             at 4 times the speed) to the same end as the runner's summary of it, saves
 #             nothing, and Escape ends it with status 0;
@@ -36,10 +38,14 @@ work=$work/keep
 saves=$work/saves
 start_game "$work" "$game" --autopilot --verbose --data-dir "$saves"
 wait_for "room game, playing" "$work/game.log" 60
-sleep 2 # the autopilot plays on for a moment
+sleep 1 # the autopilot plays on for a moment
+xdotool key --window "$wid" F11
+wait_for "room game, playing, fullscreen" "$work/game.log" 10
+sleep 1
 "$close" "$wid" || fail "could not send the close request"
 wait_exit
 [[ $status == 0 ]] || fail "closing the window ended the game with status $status"
+grep -qx "fullscreen=1" "$saves/Ping.pong" || fail "the fullscreen chosen during the run was not saved"
 shopt -s nullglob
 kept=("$saves"/replays/*.ebr)
 ((${#kept[@]} == 1)) || fail "${#kept[@]} replays in $saves/replays, not 1: $(ls -A "$saves/replays" 2>&1)"
