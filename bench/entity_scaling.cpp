@@ -6,7 +6,6 @@
 // a hundred entities to twelve thousand.
 #include "bench_sprites.h"
 #include "game/categories.h"
-#include "platform/null_backends.h"
 #include "platform/room.h"
 #include "platform/world.h"
 #include "startup/movement.h"

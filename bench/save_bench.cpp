@@ -1,6 +1,5 @@
 // What a save costs the game thread: Init's room-end save into a real folder.
 #include "platform/folder_storage.h"
-#include "platform/null_backends.h"
 #include "platform/world.h"
 #include "startup/globals.h"
 #include "startup/saved_state.h"

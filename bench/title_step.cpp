@@ -2,6 +2,7 @@
 // laid out and drawn, every draw call recorded.
 #include "game/game.h"
 #include "platform/headless/headless.h"
+#include "platform/world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 // Eyebounce on the desktop: the command line, the SDL2/OpenAL backends, the game and the loop.
 #define SDL_MAIN_HANDLED
+#include "autopilot/autopilot.h"
 #include "autopilot/demo_input.h"
 #include "frontend/backends.h"
 #include "frontend/command_line.h"
@@ -11,6 +12,8 @@
 #include "frontend/window_mode.h"
 #include "game/game.h"
 #include "game/replay_run.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/replay.h"
 #include "platform/world.h"
 #include "startup/globals.h"
 
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "level/manager.h"
 #include "platform/headless/headless.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <charconv>

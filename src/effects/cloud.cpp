@@ -1,4 +1,5 @@
 #include "effects/cloud.h"
+#include "platform/world.h"
 
 EB_REGISTER_KIND(Cloud);
 

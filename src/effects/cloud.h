@@ -1,6 +1,6 @@
 #pragma once
 // A puff that grows and fades, left behind by magnet balls.
-#include "platform/world.h"
+#include "platform/entity.h"
 
 class Cloud : public Entity {
     EB_KIND(Cloud)

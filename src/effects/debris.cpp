@@ -1,6 +1,7 @@
 #include "effects/debris.h"
 
 #include "platform/draw.h"
+#include "platform/world.h"
 
 EB_REGISTER_KIND(Debris);
 

@@ -1,6 +1,6 @@
 #pragma once
 // A flying fragment (type 0) or, drawn additively, a fire particle that shrinks away (type 1).
-#include "platform/world.h"
+#include "platform/entity.h"
 
 class Debris : public Entity {
     EB_KIND(Debris)

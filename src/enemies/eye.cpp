@@ -2,6 +2,7 @@
 
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <nlohmann/json.hpp>

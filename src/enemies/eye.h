@@ -3,7 +3,7 @@
 // made (shooter, bumper, or the boss eye with its three satellites), takes strikes from
 // Balls and parried Lasers, and dies on its death timer once it has taken enough hits.
 #include "game/categories.h"
-#include "platform/world.h"
+#include "platform/entity.h"
 
 #include <optional>
 

@@ -4,6 +4,7 @@
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
 #include "level/sound_gates.h"
+#include "platform/world.h"
 #include "player/paddle.h"
 #include "startup/globals.h"
 #include "startup/movement.h"

@@ -1,6 +1,7 @@
 #include "enemies/projectiles.h"
 
 #include "enemies/strike.h"
+#include "platform/world.h"
 #include "player/paddle.h"
 #include "startup/globals.h"
 

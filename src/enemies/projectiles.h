@@ -3,7 +3,7 @@
 // in slow motion) and is gone once it has left the room. A kind carries what it does to the
 // Paddle, so the Paddle has one handler for them all.
 #include "game/categories.h"
-#include "platform/world.h"
+#include "platform/entity.h"
 
 class Paddle;
 

@@ -1,6 +1,7 @@
 #include "enemies/ship.h"
 
 #include "enemies/eye.h"
+#include "platform/world.h"
 #include "powerups/drops.h"
 #include "startup/globals.h"
 

@@ -4,6 +4,7 @@
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
 #include "game/categories.h"
+#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "startup/globals.h"

@@ -1,6 +1,8 @@
 #include "frontend/backends.h"
 
 #include "frontend/asset_dir.h"
+#include "frontend/command_line.h"
+#include "platform/assets.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/folder_storage.h"
 #include "platform/null_backends.h"

@@ -1,5 +1,6 @@
 #include "frontend/menu_targets.h"
 
+#include "platform/world.h"
 #include "player/paddle.h"
 #include "screens/ui_button.h"
 

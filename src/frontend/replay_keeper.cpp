@@ -1,6 +1,7 @@
 #include "frontend/replay_keeper.h"
 
 #include "platform/folder_storage.h"
+#include "platform/interfaces.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "game/replay_run.h"
 #include "platform/draw.h"
 #include "platform/frame_pacer.h"
+#include "platform/replay.h"
 #include "platform/world.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {

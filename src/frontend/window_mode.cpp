@@ -1,5 +1,6 @@
 #include "frontend/window_mode.h"
 
+#include "platform/world.h"
 #include "screens/ui_button.h"
 #include "startup/globals.h"
 #include "startup/saved_state.h"

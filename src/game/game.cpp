@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "platform/world.h"
 #include "startup/globals.h"
 
 void startGame(World& world) {

@@ -3,9 +3,11 @@
 // over and Play Again or Menu, the pause's Menu) or the end of the program. The recorder
 // watches a world and hands over one replay a run; startReplayRun puts a world where a
 // replay's run began, and ReplayInput feeds it the recorded input.
+#include "platform/interfaces.h"
 #include "platform/replay.h"
 
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 class World;

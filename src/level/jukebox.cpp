@@ -1,5 +1,6 @@
 #include "level/jukebox.h"
 
+#include "platform/world.h"
 #include "startup/globals.h"
 
 EB_REGISTER_KIND(Jukebox);

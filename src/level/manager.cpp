@@ -2,6 +2,7 @@
 
 #include "level/sound_gates.h"
 #include "level/waves.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <algorithm>

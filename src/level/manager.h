@@ -1,6 +1,6 @@
 #pragma once
 // The Manager: the controller of one run in the game room.
-#include "platform/world.h"
+#include "platform/entity.h"
 
 class Manager : public Entity {
     EB_KIND(Manager)

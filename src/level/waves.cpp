@@ -3,6 +3,7 @@
 
 #include "enemies/ship.h"
 #include "level/manager.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <algorithm>

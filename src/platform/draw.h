@@ -1,8 +1,9 @@
 #pragma once
 // What draw handlers draw with. Passes calls to the Renderer, applying the camera view
 // offset, and keeps the drawing colour and alpha state.
-#include "platform/interfaces.h"
-#include "platform/text.h"
+#include "platform/interfaces.h" // IWYU pragma: export
+#include "platform/text.h"       // IWYU pragma: export
+#include "platform/types.h"
 
 #include <string_view>
 

@@ -2,9 +2,11 @@
 // The base of every entity kind. A kind is a class deriving from Entity that starts with
 // EB_KIND(Name), holds its own fields as members with their defaults as initialisers, and
 // overrides the handlers it has. Register it for rooms with EB_REGISTER_KIND(Name) in its .cpp.
-#include "platform/fields.h"
-#include "platform/geometry.h"
-#include "platform/types.h"
+// A kind's header needs this one alone: it brings the field list, the geometry and the small
+// types; World stays declared only, for the .cpp to include.
+#include "platform/fields.h"   // IWYU pragma: export
+#include "platform/geometry.h" // IWYU pragma: export
+#include "platform/types.h"    // IWYU pragma: export
 
 #include <array>
 #include <functional>

@@ -5,6 +5,7 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
+#include "platform/assets.h"
 #include "platform/image_decode.h"
 
 #include <limits>

@@ -1,5 +1,6 @@
 #pragma once
 // Decoding of the PNG sheets the asset manifests name, from their bytes.
+
 #include "platform/assets.h"
 
 #include <string>

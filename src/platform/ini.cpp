@@ -1,4 +1,5 @@
 #include "platform/ini.h"
+#include "platform/numbers.h"
 
 #include <unordered_map>
 

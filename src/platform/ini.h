@@ -3,6 +3,7 @@
 // decimal form that reads back as the same double (0.15 is written "0.15"). A file read and
 // written again keeps every line it does not change as it was, byte for byte: comments,
 // blank lines, other keys and lines it cannot make sense of.
+
 #include "platform/numbers.h"
 
 #include <optional>

@@ -3,6 +3,7 @@
 #include "platform/assets.h"
 
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 

@@ -9,11 +9,13 @@
 // step's draw. The step itself polls the Input (before the timers) and calls Audio::update()
 // once; the loop around it must do neither.
 // Backends left null in Backends are replaced by ones that do nothing.
-#include "platform/assets.h"
-#include "platform/draw.h"
-#include "platform/entity.h"
-#include "platform/interfaces.h"
-#include "platform/random.h"
+// A handler's file needs this header alone for what the world hands it: the assets, drawing,
+// the backends' interfaces, the generator and the entity base.
+#include "platform/assets.h"     // IWYU pragma: export
+#include "platform/draw.h"       // IWYU pragma: export
+#include "platform/entity.h"     // IWYU pragma: export
+#include "platform/interfaces.h" // IWYU pragma: export
+#include "platform/random.h"     // IWYU pragma: export
 
 #include <array>
 #include <bit>

@@ -4,6 +4,7 @@
 #include "enemies/strike.h"
 #include "game/categories.h"
 #include "level/jukebox.h"
+#include "platform/world.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "startup/globals.h"

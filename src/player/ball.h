@@ -1,6 +1,6 @@
 #pragma once
 // The ball the player keeps in play.
-#include "platform/world.h"
+#include "platform/entity.h"
 
 class Paddle;
 class Wall;

@@ -2,6 +2,7 @@
 #include "effects/cloud.h"
 #include "effects/debris.h"
 #include "game/categories.h"
+#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"

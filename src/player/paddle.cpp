@@ -2,6 +2,7 @@
 
 #include "game/categories.h"
 #include "level/jukebox.h"
+#include "platform/world.h"
 #include "player/ball.h"
 #include "powerups/powerup.h"
 #include "startup/globals.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The player's paddle.
-#include "platform/world.h"
+#include "platform/entity.h"
 
 class Powerup;
 

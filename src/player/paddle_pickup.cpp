@@ -1,5 +1,6 @@
 // The Paddle catching a falling Powerup: the entry's effect, a little growth and a sound.
 #include "level/manager.h"
+#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"

@@ -1,5 +1,6 @@
 #include "powerups/drops.h"
 
+#include "platform/world.h"
 #include "powerups/powerup.h"
 #include "startup/globals.h"
 

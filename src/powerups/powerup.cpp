@@ -1,5 +1,6 @@
 #include "powerups/powerup.h"
 
+#include "platform/world.h"
 #include "player/walls.h"
 #include "startup/globals.h"
 

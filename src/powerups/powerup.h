@@ -1,7 +1,7 @@
 #pragma once
 // A dropped powerup: its frame is the catalogue index it carries; it falls slowly until the
 // Paddle catches it or it leaves the room.
-#include "platform/world.h"
+#include "platform/entity.h"
 
 class Powerup : public Entity {
     EB_KIND(Powerup)

@@ -1,6 +1,7 @@
 #include "powerups/waypoint.h"
 #include "platform/sim_math.h"
 
+#include "platform/world.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "startup/movement.h"

@@ -1,7 +1,11 @@
 #pragma once
 // The picture of the last frame that the pause and game-over screens show under themselves,
 // and the freeze of the field around them.
-#include "platform/world.h"
+#include "platform/interfaces.h"
+
+class World;
+class Draw;
+class Entity;
 
 // Captures the last rendered frame.
 ImageId takeFrozenFrame(World& w);

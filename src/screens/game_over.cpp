@@ -1,6 +1,7 @@
 #include "screens/game_over.h"
 
 #include "level/jukebox.h"
+#include "platform/world.h"
 #include "screens/frozen_frame.h"
 #include "screens/ui_button.h"
 #include "startup/globals.h"

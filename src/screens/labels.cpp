@@ -1,5 +1,6 @@
 #include "screens/labels.h"
 
+#include "platform/world.h"
 #include "screens/ui_button.h"
 #include "startup/globals.h"
 

@@ -2,7 +2,7 @@
 // The menus' text kinds: a heading, the shop's selected powerup (name and description) and
 // the currency balance. They draw only their text.
 #include "game/categories.h"
-#include "platform/world.h"
+#include "platform/entity.h"
 
 #include <string>
 

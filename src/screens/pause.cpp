@@ -1,5 +1,6 @@
 #include "screens/pause.h"
 
+#include "platform/world.h"
 #include "screens/frozen_frame.h"
 #include "screens/ui_button.h"
 #include "startup/globals.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Pause: freezes the game room under a dimmed picture of its last frame, with Resume and Menu.
-#include "platform/world.h"
+#include "platform/entity.h"
+#include "platform/interfaces.h"
 
 class Pause : public Entity {
     EB_KIND(Pause)

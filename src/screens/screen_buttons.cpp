@@ -5,6 +5,7 @@
 
 #include "level/jukebox.h"
 #include "level/manager.h"
+#include "platform/world.h"
 
 void UiButton::pressScreen() {
     World& w = world();

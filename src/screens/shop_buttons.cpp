@@ -3,6 +3,7 @@
 #include "screens/labels.h"
 #include "screens/ui_button.h"
 
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <string_view>

@@ -3,6 +3,7 @@
 #include "screens/ui_button.h"
 
 #include "level/jukebox.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <initializer_list>

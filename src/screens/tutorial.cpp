@@ -1,5 +1,6 @@
 #include "screens/tutorial.h"
 
+#include "platform/world.h"
 #include "startup/globals.h"
 #include "startup/saved_state.h"
 

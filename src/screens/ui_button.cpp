@@ -1,6 +1,7 @@
 #include "screens/ui_button.h"
 
 #include "game/categories.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 #include "startup/init.h"
 #include "startup/saved_state.h"

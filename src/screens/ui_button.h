@@ -2,7 +2,7 @@
 // UiButton: the one button kind behind every menu. Its button_id decides what its label shows
 // and what a press does; the screens' own files hold those actions.
 #include "game/categories.h"
-#include "platform/world.h"
+#include "platform/entity.h"
 
 #include <array>
 #include <string>

@@ -3,6 +3,7 @@
 #include "platform/world.h"
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 
 #include "platform/save_notice.h"
 
+#include "platform/world.h"
 #include "startup/globals.h"
 #include "startup/saved_state.h"
 

@@ -1,6 +1,7 @@
 #include "startup/saved_state.h"
 
 #include "platform/ini.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <algorithm>

@@ -1,12 +1,15 @@
 // The autopilot's judgement (where a ball lands, where to put the paddle to send it off at a
 // slope) and the game it plays: long rallies at full skill, late levels and their shots.
+#include "autopilot/autopilot.h"
 #include "autopilot/autoplay.h"
 #include "autopilot/demo_input.h"
+#include "autopilot/run_log.h"
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
+#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "powerups/powerup.h"
@@ -17,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace {
 using namespace autopilot;

@@ -1,10 +1,12 @@
 // Frames blown up by whole factors into the window's own pixels: the rows and columns that
 // changed, and the whole window as a player sees it, read back from SDL's dummy driver.
-#include "platform/assets.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/upscale.h"
 
+#include "platform/assets.h"
+#include "platform/desktop/letterbox.h"
+#include "platform/types.h"
 #include "sdl_dummy_video.h"
 
 #include <SDL.h>

@@ -2,6 +2,9 @@
 // would be: plugged in, steering, pressing, pausing and going back, unplugged.
 #include "platform/desktop/sdl_window.h"
 
+#include "platform/desktop/letterbox.h"
+#include "platform/desktop/virtual_pointer.h"
+#include "platform/interfaces.h"
 #include "sdl_dummy_video.h"
 
 #include <SDL.h>

@@ -2,6 +2,8 @@
 // sound card, so sounds end after their length as they would on speakers.
 #include "platform/assets.h"
 #include "platform/desktop/openal_audio.h"
+#include "platform/interfaces.h"
+#include "platform/types.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,14 @@
 // folder that cannot be written.
 #include "frontend/replay_keeper.h"
 #include "game/replay_run.h"
+#include "platform/interfaces.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unistd.h>
 

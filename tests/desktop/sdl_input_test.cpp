@@ -1,6 +1,9 @@
 // The window's events as the game sees them, pushed into SDL's queue on the dummy driver.
 #include "platform/desktop/sdl_window.h"
 
+#include "platform/desktop/letterbox.h"
+#include "platform/desktop/virtual_pointer.h"
+#include "platform/interfaces.h"
 #include "sdl_dummy_video.h"
 
 #include <SDL.h>

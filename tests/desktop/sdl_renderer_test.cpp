@@ -4,6 +4,9 @@
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_window.h"
 
+#include "platform/desktop/letterbox.h"
+#include "platform/interfaces.h"
+#include "platform/types.h"
 #include "sdl_dummy_video.h"
 
 #include <SDL.h>

@@ -2,6 +2,7 @@
 #include "effects/debris.h"
 #include "effects/fading_ball.h"
 #include "platform/headless/headless.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <gtest/gtest.h>

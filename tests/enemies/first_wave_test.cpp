@@ -3,6 +3,7 @@
 #include "enemies/eye.h"
 #include "enemies/ship.h"
 #include "platform/headless/headless.h"
+#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "startup/globals.h"

@@ -2,6 +2,9 @@
 // and leaving the room.
 #include "enemies/projectiles.h"
 #include "enemies_rig.h"
+#include "platform/headless/headless.h"
+#include "platform/world.h"
+#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
 // Seeded random input through the whole game, menus to late levels, on one data folder that
 // lives across runs: nothing may throw, and the saved files must still parse afterwards.
 #include "autopilot/autoplay.h"
+#include "autopilot/run_log.h"
 #include "game/game.h"
+#include "platform/folder_storage.h"
 #include "platform/headless/headless.h"
 #include "platform/ini.h"
 #include "platform/random.h"
+#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "startup/globals.h"

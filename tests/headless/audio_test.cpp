@@ -1,5 +1,6 @@
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
+#include "platform/types.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

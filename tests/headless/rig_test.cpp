@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,15 @@
 #include "level/jukebox.h"
+#include "platform/folder_storage.h"
+#include "platform/headless/headless.h"
 #include "platform/room.h"
+#include "platform/world.h"
 #include "startup/game_rig.h"
+#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace {
 using namespace startup_test;

@@ -1,5 +1,8 @@
 #include "level/manager.h"
+#include "platform/headless/headless.h"
+#include "platform/world.h"
 #include "startup/game_rig.h"
+#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "level/waves.h"
 #include "platform/headless/headless.h"
 #include "platform/room.h"
+#include "platform/world.h"
 #include "startup/globals.h"
 
 #include <gtest/gtest.h>

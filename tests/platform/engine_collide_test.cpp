@@ -1,5 +1,6 @@
 // Collision shapes, touch tests and bounces.
 #include "engine_fixture.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 

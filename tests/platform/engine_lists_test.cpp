@@ -1,6 +1,7 @@
 // The engine's own lists: members of a category, the solids a bounce looks at, group walks
 // while the room changes under them, and the draw order kept from step to step.
 #include "engine_fixture.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Velocity views, motion, leaving the room and drawing order.
 #include "engine_fixture.h"
 #include "platform/room.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // The order of one step, timers, creation and removal.
 #include "engine_fixture.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace enginetest;
 

@@ -1,6 +1,7 @@
 // A timer armed during the timer phase, by its own entity or another, starts counting at the
 // next step: "arm for 1 step" fires one step later, never in the same phase.
 #include "engine_fixture.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 

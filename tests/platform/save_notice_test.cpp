@@ -1,12 +1,16 @@
 #include "game/game.h"
+#include "platform/folder_storage.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
 #include "platform/null_backends.h"
 #include "platform/save_notice.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,3 +1,4 @@
+#include "platform/file_system.h"
 #include "platform/folder_storage.h"
 #include "platform/power_cut_disk.h"
 

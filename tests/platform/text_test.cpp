@@ -1,6 +1,7 @@
 // Text layout, drawing text, and the outlined font.
 #include "engine_fixture.h"
 #include "platform/text.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,10 @@
 #include "effects/debris.h"
 #include "effects/fading_ball.h"
 #include "game/categories.h"
+#include "platform/headless/headless.h"
+#include "platform/world.h"
+#include "player/ball.h"
+#include "player/paddle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,16 @@
 #include "player_rig.h"
 
 #include "level/jukebox.h"
+#include "platform/headless/headless.h"
 #include "platform/room.h"
+#include "platform/world.h"
+#include "player/ball.h"
+#include "player/paddle.h"
+#include "player/walls.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

@@ -1,6 +1,10 @@
 #include "player_rig.h"
 
 #include "enemies/projectiles.h"
+#include "platform/headless/headless.h"
+#include "platform/world.h"
+#include "player/paddle.h"
+#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

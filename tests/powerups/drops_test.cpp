@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+#include "platform/world.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "powerups/drops.h"

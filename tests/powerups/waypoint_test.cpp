@@ -1,5 +1,9 @@
 #include "../player/player_rig.h"
 
+#include "platform/headless/headless.h"
+#include "platform/world.h"
+#include "player/ball.h"
+#include "player/paddle.h"
 #include "powerups/waypoint.h"
 
 #include <gtest/gtest.h>

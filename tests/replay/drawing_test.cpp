@@ -3,10 +3,12 @@
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
+#include "platform/world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>

@@ -1,11 +1,13 @@
 // eyebounce-sim --record and --replay as a user runs them (EYEBOUNCE_SIM, set by ctest).
 #include "game/replay_run.h"
+#include "platform/replay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>

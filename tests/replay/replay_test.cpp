@@ -3,6 +3,8 @@
 #include "game/game.h"
 #include "game/replay_run.h"
 #include "platform/headless/headless.h"
+#include "platform/replay.h"
+#include "platform/world.h"
 #include "screens/game_over.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace {

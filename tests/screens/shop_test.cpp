@@ -1,4 +1,12 @@
+#include "platform/folder_storage.h"
+#include "platform/headless/headless.h"
+#include "platform/ini.h"
+#include "platform/world.h"
+#include "screens/labels.h"
+#include "screens/ui_button.h"
 #include "screens_rig.h"
+#include "startup/globals.h"
+#include "startup/saved_state.h"
 
 #include <nlohmann/json.hpp>
 

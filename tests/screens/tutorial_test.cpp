@@ -1,5 +1,11 @@
+#include "platform/folder_storage.h"
+#include "platform/ini.h"
+#include "platform/world.h"
 #include "screens/tutorial.h"
+#include "screens/ui_button.h"
 #include "screens_rig.h"
+#include "startup/globals.h"
+#include "startup/saved_state.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
+#include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
+#include "platform/world.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,11 @@
 // The trace's view of the sound: what started in a step and what is still playing after it.
 #include "game/game.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
+#include "platform/types.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 using OJson = nlohmann::ordered_json;

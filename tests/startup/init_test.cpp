@@ -1,6 +1,10 @@
 #include "game/game.h"
 #include "game_rig.h"
+#include "platform/folder_storage.h"
+#include "platform/headless/headless.h"
 #include "platform/ini.h"
+#include "platform/world.h"
+#include "startup/globals.h"
 #include "startup/init.h"
 #include "startup/saved_state.h"
 

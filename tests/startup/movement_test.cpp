@@ -1,6 +1,7 @@
 #include "game_rig.h"
 
 #include "game/categories.h"
+#include "platform/world.h"
 #include "startup/movement.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,13 @@
 // powerups never disagree.
 #include "game_rig.h"
 #include "platform/folder_storage.h"
+#include "platform/headless/headless.h"
 #include "platform/ini.h"
 #include "platform/power_cut_disk.h"
+#include "platform/world.h"
 #include "screens/screens_rig.h"
+#include "screens/ui_button.h"
+#include "startup/globals.h"
 #include "startup/saved_state.h"
 
 #include <gtest/gtest.h>

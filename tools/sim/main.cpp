@@ -1,9 +1,13 @@
 // eyebounce-sim: the game on the headless backends, driven by an input script, tracing each
 // step as a line of JSON. Same rooms, same code as eyebounce.
 #include "autopilot/autoplay.h"
+#include "autopilot/run_log.h"
 #include "game/game.h"
 #include "game/replay_run.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
+#include "platform/replay.h"
+#include "platform/world.h"
 #include "tools/sim/sim.h"
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 

@@ -3,8 +3,13 @@
 
 #include "game/game.h"
 #include "game/replay_run.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/runner.h"
+#include "platform/interfaces.h"
+#include "platform/replay.h"
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace {

@@ -3,6 +3,7 @@
 // pitch and looping; effects are decoded once into buffers, songs (.ogg) are streamed.
 #include "platform/desktop/music_stream.h"
 #include "platform/interfaces.h"
+#include "platform/types.h"
 
 #include <AL/alc.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets.h"
 #include "platform/desktop/upscale.h"
+#include "platform/types.h"
 
 #include <SDL.h>
 

@@ -5,6 +5,7 @@
 // frame is always there to be copied while the next one is being drawn. On SDL's software
 // renderer a frame that fits the picture a whole number of times is blown up by our own
 // code straight into the window's pixels, and only the rows that changed are sent on.
+#include "platform/desktop/letterbox.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/interfaces.h"
 

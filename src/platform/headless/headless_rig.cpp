@@ -1,6 +1,8 @@
 #include "platform/headless/headless.h"
 
 #include "platform/asset_dir.h"
+#include "platform/folder_storage.h"
+#include "platform/world.h"
 
 #include <atomic>
 #include <string>

@@ -1,5 +1,7 @@
+#include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
 #include "platform/numbers.h"
+#include "platform/types.h"
 
 #include <charconv>
 #include <cmath>

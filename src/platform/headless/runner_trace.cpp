@@ -1,5 +1,9 @@
 #include "platform/assets.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/runner.h"
+#include "platform/world.h"
+
+#include <nlohmann/json.hpp>
 
 using OJson = nlohmann::ordered_json;
 
