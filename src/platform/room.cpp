@@ -3,6 +3,7 @@
 #include "platform/assets.h"
 
 #include <cctype>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
@@ -82,8 +83,8 @@ RoomData parseRoom(const json& j) {
             pl.depth = place(p, "depth", 0, at);
             if (p.contains("overrides")) {
                 if (!p["overrides"].is_object()) throw AssetError(at + ": overrides must be an object");
-                pl.overrides = p["overrides"];
-                for (const auto& [key, v] : pl.overrides.items()) {
+                pl.overrides = std::make_shared<const json>(p["overrides"]);
+                for (const auto& [key, v] : pl.overrides->items()) {
                     const std::string what = at + ": override \"" + key + "\"";
                     if (key == "blend" && !hexColour(v))
                         throw AssetError(what + " must be a colour, #RRGGBB");

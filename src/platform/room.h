@@ -9,14 +9,17 @@
 // frame, frameSpeed, xScale, yScale, angle, alpha, blend "#RRGGBB", depth, visible, solid,
 // hspeed, vspeed, speed, direction, gravity) or the kind's own fields. A snippet names code
 // registered with registerSnippet (EB_REGISTER_SNIPPET) and runs after the creation handler.
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 struct Placement {
     std::string kind;
     double x = 0, y = 0, depth = 0;
-    nlohmann::json overrides = nlohmann::json::object();
+    // By field name, as read (an object); null when it gives none. Never changed once read, so
+    // copies of a room share it.
+    std::shared_ptr<const nlohmann::json> overrides;
     std::string snippet;
 };
 

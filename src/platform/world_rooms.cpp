@@ -5,6 +5,7 @@
 #include "platform/room.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 void World::startFirstRoom() {
@@ -86,9 +87,10 @@ void World::loadRoom(const RoomData& room) {
     }
     viewX = viewY = 0;
     std::size_t index = 0;
+    static const nlohmann::json none = nlohmann::json::object();
     for (const Placement& p : room.placements) {
         try {
-            createByName(p.kind, p.x, p.y, p.depth, p.overrides, p.snippet);
+            createByName(p.kind, p.x, p.y, p.depth, p.overrides ? *p.overrides : none, p.snippet);
         } catch (const AssetError& e) {
             // An override of the wrong type for its kind's field shows only now; say where it is.
             throw AssetError((room.file.empty() ? "room " + room.name : room.file) + ": placement " +

@@ -91,7 +91,7 @@ TEST(EngineAssets, LoadsManifestsMasksAndRoomsWithoutFontsOrCurves) {
     ASSERT_EQ(room->placements.size(), 1u);
     EXPECT_EQ(room->placements[0].kind, "Wall");
     EXPECT_EQ(room->placements[0].depth, 3);
-    EXPECT_EQ(room->placements[0].overrides["xScale"], 2);
+    EXPECT_EQ((*room->placements[0].overrides)["xScale"], 2);
     EXPECT_EQ(room->placements[0].snippet, "s");
     EXPECT_EQ(room->layers[0].sprite, "spr_two");
     EXPECT_EQ(a->room("second")->width, 96);
