@@ -9,6 +9,17 @@ class Debris : public Entity {
     double torque = 0; // degrees per step, drawn in the creation handler, never 0
     int type = 0;
 
+    // A small, opaque fragment: what a broken ship or eye scatters.
+    void shrunk() {
+        xScale = yScale = 0.2;
+        alpha = 1;
+    }
+    // A small fragment of `from`'s picture.
+    void shrunkFrom(const Entity& from) {
+        sprite = from.sprite;
+        shrunk();
+    }
+
     void onCreate() override;
     void onStep() override;
     void onLeaveRoom() override;

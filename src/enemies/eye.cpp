@@ -1,11 +1,11 @@
 #include "enemies/eye.h"
 
+#include "effects/debris.h"
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
 #include "platform/world.h"
 #include "startup/globals.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 EB_REGISTER_KIND(Eye);
@@ -130,9 +130,7 @@ void Eye::deathCheck() {
     const bool survives = (timesHit < 2 && (t == 3 || t == 4)) || (timesHit < 5 && t == 5) || isSatellite();
     if (survives) return; // the next strike on a ready eye arms the check again
 
-    const nlohmann::json debris = {
-        {"sprite", std::string(spriteName())}, {"xScale", 0.2}, {"yScale", 0.2}, {"alpha", 1}};
-    for (int i = 0; i < 4; ++i) world().createByName("Debris", x, y, 90, debris);
+    for (int i = 0; i < 4; ++i) world().create<Debris>(x, y, 90, [&](Debris& d) { d.shrunkFrom(*this); });
     releaseDeathProjectiles();
     remove();
 }

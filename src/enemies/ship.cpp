@@ -1,5 +1,6 @@
 #include "enemies/ship.h"
 
+#include "effects/debris.h"
 #include "enemies/eye.h"
 #include "platform/world.h"
 #include "powerups/drops.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 EB_REGISTER_KIND(Ship);
 
@@ -98,11 +98,13 @@ void Ship::carryEyes() {
 
 void Ship::explode() {
     World& w = world();
-    const nlohmann::json large = {{"frame", frame}};
-    const nlohmann::json small = {{"frame", frame}, {"xScale", 0.2}, {"yScale", 0.2}, {"alpha", 1}};
     for (int n = 0; n < numChildren; ++n) {
-        w.createByName("Debris", x, y, 90, large);
-        for (int i = 0; i < 4; ++i) w.createByName("Debris", x, y, 90, small);
+        w.create<Debris>(x, y, 90, [&](Debris& d) { d.frame = frame; });
+        for (int i = 0; i < 4; ++i)
+            w.create<Debris>(x, y, 90, [&](Debris& d) {
+                d.frame = frame;
+                d.shrunk();
+            });
     }
     // Only the wave's last Ship may drop a powerup; one still in its destroy animation counts.
     if (w.count<Ship>() <= 1) w.service<WaveDrop>().run(w, x, y);

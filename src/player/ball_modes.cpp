@@ -6,10 +6,10 @@
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"
+#include "powerups/waypoint.h"
 #include "startup/globals.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace {
 constexpr double kMagnetTurn = 5;      // degrees per step at most
@@ -82,7 +82,7 @@ void Ball::assistTrigger(const Paddle& p) {
     // A chain of Waypoints traces the next paddle bounce for a ball falling onto the Paddle.
     const bool above = world().lineHit<Paddle>(x, y, x, y + world().roomHeight(), false) != nullptr;
     if (!above || vspeed() < 0) return;
-    world().createByName("Waypoint", x, p.y, depth + 1, {{"source", nullptr}, {"direction", 270}});
+    world().create<Waypoint>(x, p.y, depth + 1, [](Waypoint& node) { node.setDirection(270); });
 }
 
 void Ball::boomerangAnimation() { frameSpeed = std::max(frameSpeed, 1.0); }
