@@ -65,7 +65,7 @@ void strikeEye(Entity& striker, Entity& target) {
             pitch *= 0.5;
             globals(w).screenshake = 2;
         }
-        if (!striker.spriteIs("spr_ball_boomerang_return")) {
+        if (striker.as<Ball>()->look() != BallLook::BoomerangReturn) {
             bounceOffBumpers(w, striker);
             playSoundAtPitch(w, sound, pitch);
         }

@@ -29,7 +29,7 @@ template <class T> void setSolid(World& w, bool solid) {
 Paddle* Ball::paddle() const { return world().first<Paddle>(); }
 
 void Ball::onCreate() {
-    if (!sprite) setSprite("spr_ball");
+    if (!sprite) setLook(BallLook::Plain);
     timers[MagnetPuff] = 30;
     timers[AfterImage] = 3;
 }
@@ -91,10 +91,10 @@ void Ball::ghostLook() {
         });
         // The last plain ball is gone: this ghost carries the run on.
         if (plain == 0) alpha = 1;
-        else if (spriteIs("spr_ball"))
-            setSprite("spr_ball_ghost");
-    } else if (spriteIs("spr_ball_ghost")) {
-        setSprite("spr_ball");
+        else if (look_ == BallLook::Plain)
+            setLook(BallLook::Ghost);
+    } else if (look_ == BallLook::Ghost) {
+        setLook(BallLook::Plain);
     }
 }
 
@@ -142,7 +142,7 @@ void Ball::touchWall(Wall& wall) {
 }
 
 void Ball::touchGlass(Glass& glass) {
-    if (spriteIs("spr_ball_ghost") || !glass.visible) return;
+    if (look_ == BallLook::Ghost || !glass.visible) return;
     world().forEach<Wall>([](Wall& w) {
         if (w.visible) w.solid = true;
     });
@@ -167,7 +167,7 @@ void Ball::touchGlass(Glass& glass) {
 void Ball::touchPaddle(Paddle& p) {
     if (!(bbox().bottom < p.y + kSunkLimit && vspeed() >= 0)) return;
     applyPaddleAngleRule(*this, p, statVelocity);
-    if (p.powerupBoomerang) setSprite("spr_ball_boomerang");
+    if (p.powerupBoomerang) setLook(BallLook::Boomerang);
     if (held()) return; // a held ball is re-aimed silently
     if (p.powerupGlue > 0) glueCatch(p);
     else

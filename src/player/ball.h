@@ -6,6 +6,9 @@ class Paddle;
 class Wall;
 class Glass;
 
+// Which of the powers the ball shows; its sprite follows the look.
+enum class BallLook { Plain, Ghost, Magnet, Boomerang, BoomerangReturn };
+
 class Ball : public Entity {
     EB_KIND(Ball)
   public:
@@ -45,9 +48,15 @@ class Ball : public Entity {
     bool launched() const { return timers[Launch] < 0; }
     bool held() const { return bool(gluedObject); }
 
+    BallLook look() const { return look_; }
+    // Shows `look` in its sprite, keeping the frame.
+    void setLook(BallLook look);
+    bool boomerang() const { return look_ == BallLook::Boomerang || look_ == BallLook::BoomerangReturn; }
+
   private:
     Paddle* paddle() const;                      // the room's Paddle, or null
     std::uint64_t glassBounceStep_ = UINT64_MAX; // the step in which glass last sent it back
+    BallLook look_ = BallLook::Plain;
 
     // The step, in its order (ball.cpp); the power modes live in ball_modes.cpp.
     void nudge();

@@ -24,7 +24,7 @@ void turnToward(Entity& e, double target) {
 } // namespace
 
 void Ball::magnetSteer(const Paddle& p) {
-    setSprite("spr_ball_magnet");
+    setLook(BallLook::Magnet);
     if (vspeed() > 0 && y > kMagnetFreeZone) turnToward(*this, pointDirection(x, y, p.x, p.y));
     if (vspeed() < 0 && world().countCategory(Category::Bumper) > 0) {
         const Entity* eye = world().nearestCategory(Category::Bumper, x, y);
@@ -91,7 +91,7 @@ void Ball::boomerangReturn(const Wall& wall, const Paddle& p) {
     if (wall.bbox().bottom > 0) return; // only the top wall sends a boomerang back
     double pitch = world().random().real(0.85, 1.15);
     if (p.powerupBigger) pitch /= 2;
-    setSprite("spr_ball_boomerang_return");
+    setLook(BallLook::BoomerangReturn);
     playSoundAtPitch(world(), "snd_boomerang", pitch);
     setDirection(pointDirection(x, y, p.x, p.y));
 }
@@ -102,10 +102,24 @@ void Ball::drawFireUnderlay(Draw& d) {
     d.setBlendMode(BlendMode::Normal);
 }
 
-const char* Ball::jumboSprite() const {
-    if (spriteIs("spr_ball_ghost")) return "spr_ball_jumbo_ghost";
-    if (spriteIs("spr_ball_magnet")) return "spr_ball_jumbo_magnet";
-    if (spriteIs("spr_ball_boomerang")) return "spr_ball_boomerang_jumbo";
-    if (spriteIs("spr_ball_boomerang_return")) return "spr_ball_boomerang_return_jumbo";
-    return "spr_ball_jumbo";
+namespace {
+struct LookSprites {
+    const char* normal;
+    const char* jumbo; // drawn over the ball under the Bigger powerup
+};
+// In the order of BallLook.
+constexpr LookSprites kLookSprites[] = {
+    {"spr_ball", "spr_ball_jumbo"},
+    {"spr_ball_ghost", "spr_ball_jumbo_ghost"},
+    {"spr_ball_magnet", "spr_ball_jumbo_magnet"},
+    {"spr_ball_boomerang", "spr_ball_boomerang_jumbo"},
+    {"spr_ball_boomerang_return", "spr_ball_boomerang_return_jumbo"},
+};
+} // namespace
+
+void Ball::setLook(BallLook look) {
+    look_ = look;
+    setSprite(kLookSprites[int(look)].normal);
 }
+
+const char* Ball::jumboSprite() const { return kLookSprites[int(look_)].jumbo; }

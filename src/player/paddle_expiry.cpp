@@ -11,8 +11,8 @@ void Paddle::expirePowerup(int timer) {
     case MagnetEnd:
         powerupMagnet = false;
         world().forEach<Ball>([](Ball& b) {
-            if (!b.spriteIs("spr_ball_magnet")) return;
-            b.setSprite("spr_ball");
+            if (b.look() != BallLook::Magnet) return;
+            b.setLook(BallLook::Plain);
             b.frameSpeed = 0;
             b.frame = 0;
         });
@@ -20,8 +20,8 @@ void Paddle::expirePowerup(int timer) {
     case BoomerangEnd:
         powerupBoomerang = false;
         world().forEach<Ball>([](Ball& b) {
-            if (!b.spriteIs("spr_ball_boomerang") && !b.spriteIs("spr_ball_boomerang_return")) return;
-            b.setSprite("spr_ball"); // keeps its frame
+            if (!b.boomerang()) return;
+            b.setLook(BallLook::Plain); // keeps its frame
             b.frameSpeed = 0;
         });
         break;

@@ -33,7 +33,7 @@ void spawnGhostBalls(World& w) {
             ghost.setHspeed(w.random().real(-1, 1));
             ghost.timers[Ball::Launch] = 1;
             ghost.alpha = 0.66;
-            ghost.setSprite("spr_ball_ghost");
+            ghost.setLook(BallLook::Ghost);
         }
     });
 }
@@ -73,8 +73,8 @@ void applyEntry(Paddle& p, int index) {
         break;
     case 8: // Boomerang; a ball already on its way back keeps its returning look
         w.forEach<Ball>([](Ball& b) {
-            if (b.spriteIs("spr_ball_boomerang") || b.spriteIs("spr_ball_boomerang_return")) return;
-            b.setSprite("spr_ball_boomerang");
+            if (b.boomerang()) return;
+            b.setLook(BallLook::Boomerang);
             b.frameSpeed = 1;
         });
         p.powerupBoomerang = true;

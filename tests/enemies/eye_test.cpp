@@ -28,9 +28,9 @@ struct EyeField : EnemiesRig {
     struct Result {
         double hspeed, vspeed;
     };
-    Result strikeWithBall(Eye& eye, const char* sprite = "spr_ball") {
+    Result strikeWithBall(Eye& eye, BallLook look = BallLook::Plain) {
         Ball& b = w.create<Ball>(eye.x, eye.y - 2, 0);
-        b.setSprite(sprite);
+        b.setLook(look);
         b.setVelocity(0, 1.25);
         strikeEye(b, eye);
         const Result out{b.hspeed(), b.vspeed()};
@@ -257,30 +257,30 @@ TEST(EnemiesEye, BiggerCountsTwiceAndShakes) {
 TEST(EnemiesEye, FireAndReturningBoomerangBallsPassThrough) {
     struct Case {
         bool fire;
-        const char* sprite;
+        BallLook look;
         const char* sound; // on a ready eye
         bool shakes;
     };
-    const Case cases[] = {{true, "spr_ball", "snd_burn", false},
-                          {false, "spr_ball_boomerang_return", nullptr, true}};
+    const Case cases[] = {{true, BallLook::Plain, "snd_burn", false},
+                          {false, BallLook::BoomerangReturn, nullptr, true}};
     for (const Case& c : cases) {
         EyeField f;
         f.paddle().powerupFireball = c.fire;
         f.paddle().powerupBigger = true;
         Ship& s = f.arrivedShip(0, 3, 0);
         Eye& e = *f.eye(s);
-        const auto v = f.strikeWithBall(e, c.sprite);
-        EXPECT_EQ(e.timesHit, 2) << c.sprite;
-        EXPECT_EQ(v.vspeed, 1.25) << c.sprite;
-        EXPECT_EQ(v.hspeed, 0) << c.sprite;
-        EXPECT_EQ(int(f.rig.audio.started().size()), c.sound ? 1 : 0) << c.sprite;
+        const auto v = f.strikeWithBall(e, c.look);
+        EXPECT_EQ(e.timesHit, 2) << int(c.look);
+        EXPECT_EQ(v.vspeed, 1.25) << int(c.look);
+        EXPECT_EQ(v.hspeed, 0) << int(c.look);
+        EXPECT_EQ(int(f.rig.audio.started().size()), c.sound ? 1 : 0) << int(c.look);
         if (c.sound) {
             EXPECT_EQ(f.startedNow(c.sound), 1);
         }
-        EXPECT_EQ(f.g().screenshake == 2, c.shakes) << c.sprite;
+        EXPECT_EQ(f.g().screenshake == 2, c.shakes) << int(c.look);
         // On the Eye again within the step: struck already, so no burn.
-        f.strikeWithBall(e, c.sprite);
-        EXPECT_EQ(int(f.rig.audio.started().size()), c.sound ? 1 : 0) << c.sprite;
+        f.strikeWithBall(e, c.look);
+        EXPECT_EQ(int(f.rig.audio.started().size()), c.sound ? 1 : 0) << int(c.look);
     }
 }
 

@@ -134,9 +134,9 @@ TEST(PlayerBallModes, ABoomerangComesBackFromTheTopWallOnly) {
     f.wall(-8, -8, 112, 8);
     f.wall(96, 0, 8, 160);
     Ball& up = f.ball(60, 2.5, 0, -1.25);
-    up.setSprite("spr_ball_boomerang");
+    up.setLook(BallLook::Boomerang);
     Ball& side = f.ball(93.5, 80, 1.25, 0.5);
-    side.setSprite("spr_ball_boomerang");
+    side.setLook(BallLook::Boomerang);
     f.rig.run(1);
     EXPECT_TRUE(up.spriteIs("spr_ball_boomerang_return"));
     EXPECT_EQ(f.played("snd_boomerang"), 1);
@@ -192,7 +192,7 @@ TEST(PlayerBallModes, BiggerDrawsTheJumboSpriteButTheAfterImageStaysSmall) {
 }
 
 struct JumboCase {
-    const char* worn;
+    BallLook worn;
     double alpha;
     bool magnet;
     const char* drawn;
@@ -208,7 +208,7 @@ TEST_P(PlayerBallModesJumbo, BiggerSwapsEachLookForItsJumboSprite) {
     p.timers[Paddle::BiggerEnd] = p.timers[Paddle::MagnetEnd] = 900;
     f.ball(80, 10, 0, -1.25); // a plain ball elsewhere keeps a ghost a ghost
     Ball& b = f.ball(20, 80, 0, -1.25);
-    b.setSprite(GetParam().worn);
+    b.setLook(GetParam().worn);
     b.alpha = GetParam().alpha;
     f.rig.run(1);
     const auto draws = spriteDraws(f.rig.renderer);
@@ -220,13 +220,13 @@ TEST_P(PlayerBallModesJumbo, BiggerSwapsEachLookForItsJumboSprite) {
     EXPECT_DOUBLE_EQ(mine->sprite.alpha, GetParam().alpha);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlayerBallModesLooks, PlayerBallModesJumbo,
-    testing::Values(JumboCase{"spr_ball", 1, false, "spr_ball_jumbo"},
-                    JumboCase{"spr_ball_ghost", 0.66, false, "spr_ball_jumbo_ghost"},
-                    JumboCase{"spr_ball", 1, true, "spr_ball_jumbo_magnet"},
-                    JumboCase{"spr_ball_boomerang", 1, false, "spr_ball_boomerang_jumbo"},
-                    JumboCase{"spr_ball_boomerang_return", 0.66, false, "spr_ball_boomerang_return_jumbo"}));
+INSTANTIATE_TEST_SUITE_P(PlayerBallModesLooks, PlayerBallModesJumbo,
+                         testing::Values(JumboCase{BallLook::Plain, 1, false, "spr_ball_jumbo"},
+                                         JumboCase{BallLook::Ghost, 0.66, false, "spr_ball_jumbo_ghost"},
+                                         JumboCase{BallLook::Plain, 1, true, "spr_ball_jumbo_magnet"},
+                                         JumboCase{BallLook::Boomerang, 1, false, "spr_ball_boomerang_jumbo"},
+                                         JumboCase{BallLook::BoomerangReturn, 0.66, false,
+                                                   "spr_ball_boomerang_return_jumbo"}));
 
 TEST(PlayerBallModes, AMagnetBallPuffsACloudBehindItOnItsTenStepBeat) {
     PlayerRig f;

@@ -127,7 +127,7 @@ TEST(PowerupsPickup, BoomerangAndBiggerDressTheBallsButAReturningBallKeepsItsLoo
     PickupRig f;
     Ball& plain = f.ball(30, 60, 0, -1);
     Ball& back = f.ball(50, 60, 0, 1);
-    back.setSprite("spr_ball_boomerang_return");
+    back.setLook(BallLook::BoomerangReturn);
     back.frameSpeed = 0;
     f.catchEntry(8);
     EXPECT_TRUE(plain.spriteIs("spr_ball_boomerang"));
@@ -164,8 +164,8 @@ TEST(PowerupsPickup, EndingMagnetBoomerangAndBiggerUndressTheBalls) {
     Ball& plain = f.parked(30, 60);
     Ball& back = f.parked(50, 60);
     for (int index : {4, 8, 10}) f.catchEntry(index);
-    back.setSprite("spr_ball_boomerang_return");
-    plain.setSprite("spr_ball_magnet");
+    back.setLook(BallLook::BoomerangReturn);
+    plain.setLook(BallLook::Magnet);
     plain.frame = 2;
     plain.frameSpeed = 1;
     f.p->onTimer(Paddle::MagnetEnd);

@@ -240,7 +240,7 @@ TEST(PlayerPaddle, MagnetAndBoomerangEndsGiveBallsThePlainLookBack) {
     p.powerupBoomerang = true;
     p.timers[Paddle::BoomerangEnd] = 2;
     f.rig.run(1); // the magnet step dresses both balls
-    boomerang.setSprite("spr_ball_boomerang_return");
+    boomerang.setLook(BallLook::BoomerangReturn);
     f.rig.run(1);
     EXPECT_FALSE(p.powerupMagnet);
     EXPECT_FALSE(p.powerupBoomerang);

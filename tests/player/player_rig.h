@@ -31,7 +31,7 @@ struct PlayerRig {
     Ball& ghost(double x, double y, double h, double v) {
         Ball& b = ball(x, y, h, v);
         b.alpha = 0.66;
-        b.setSprite("spr_ball_ghost");
+        b.setLook(BallLook::Ghost);
         return b;
     }
     // An spr_wall box of w x h px with its top-left corner at (x, y).
