@@ -3,8 +3,10 @@
 #include "platform/world.h"
 #include "screens/game_over.h"
 #include "startup/globals.h"
+#include "startup/saved_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,21 @@
 #endif
 
 namespace {
+
+// Far beyond any count the game keeps, so that every number of a replay's game state turns
+// into a whole number without overflow; the level goes no further than the runner starts one.
+constexpr double kMostCounted = 1e15;
+constexpr double kHighestLevel = 1 << 24;
+
+// A number of the game's state as a replay may start with: finite, within what the game
+// counts, and a setting as the settings file would allow it.
+double stateNumber(const nlohmann::json& j, const char* name) {
+    const double v = j.at(name).is_null() ? 0.0 : j.at(name).get<double>();
+    const double most = std::string_view(name) == "score" ? kHighestLevel : kMostCounted;
+    if (!(std::fabs(v) <= most) || !settingInRange(name, v))
+        throw ReplayError(std::string("is damaged (its game state: ") + name + " is out of range)");
+    return v;
+}
 
 void applyGlobals(Globals& g, const nlohmann::json& j) {
     try {
@@ -35,7 +52,7 @@ void applyGlobals(Globals& g, const nlohmann::json& j) {
                                    {"sinceLastPowerup", &g.sinceLastPowerup},
                                    {"screenshake", &g.screenshake},
                                    {"bossesKilled", &g.bossesKilled}})
-            *field = j.at(name).is_null() ? 0.0 : j.at(name).get<double>();
+            *field = stateNumber(j, name);
         g.slowmo = j.at("slowmo").get<bool>();
         const nlohmann::json& c = j.at("struct_powerups");
         g.struct_powerups.unlocked = c.at("unlocked").get<std::array<bool, 12>>();

@@ -1,7 +1,9 @@
 #include "platform/fields.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 Fields::Fields(Mode m, const nlohmann::json* in)
@@ -13,13 +15,33 @@ Fields::~Fields() = default;
 Fields Fields::collector() { return Fields(Mode::Collect, nullptr); }
 Fields Fields::applier(const nlohmann::json& overrides) { return Fields(Mode::Apply, &overrides); }
 
+namespace {
+// A whole-number field read from JSON: a real number is cut toward zero, but one out of the
+// field's range (or not a number at all) is refused, since converting it would be undefined.
+template <class Int> Int wholeNumber(const nlohmann::json& j) {
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        const double below = double(std::numeric_limits<Int>::min()) - 1;
+        const double above = double(std::numeric_limits<Int>::max()) + 1;
+        if (!(d > below && d < above))
+            throw nlohmann::json::out_of_range::create(406, "number out of range: " + j.dump(), &j);
+    }
+    return j.get<Int>();
+}
+template <class T> T fieldValue(const nlohmann::json& j) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) return wholeNumber<T>(j);
+    else
+        return j.get<T>();
+}
+} // namespace
+
 // Collecting stores the field's JSON value under its name; applying reads the override of that
 // name when there is one (one of the wrong type throws nlohmann's error).
 template <class T> Fields& Fields::field(const char* name, T& value) {
     if (mode_ == Mode::Collect) {
         (*out_)[name] = value;
     } else if (in_ && in_->contains(name)) {
-        value = (*in_)[name].template get<T>();
+        value = fieldValue<T>((*in_)[name]);
         ++applied_;
     }
     return *this;
@@ -51,7 +73,7 @@ namespace {
 nlohmann::json referenceJson(EntityId id) {
     return id == kNoEntity ? nlohmann::json(nullptr) : nlohmann::json(id);
 }
-EntityId referenceId(const nlohmann::json& j) { return j.is_null() ? kNoEntity : j.get<EntityId>(); }
+EntityId referenceId(const nlohmann::json& j) { return j.is_null() ? kNoEntity : wholeNumber<EntityId>(j); }
 } // namespace
 
 Fields& Fields::reference(const char* name, EntityId& id) {

@@ -388,8 +388,12 @@ void restoreEntityState(Entity& e, const nlohmann::json& s) {
         e.angle = s.at("angle").get<double>();
         e.alpha = s.at("alpha").get<double>();
         const auto& blend = s.at("blend");
-        e.blend = Color{blend.at(0).get<std::uint8_t>(), blend.at(1).get<std::uint8_t>(),
-                        blend.at(2).get<std::uint8_t>()};
+        auto channel = [&blend](std::size_t i) {
+            const double c = blend.at(i).get<double>();
+            if (!(c >= 0 && c <= 255)) throw ReplayError("is damaged (a persistent entity's colour)");
+            return std::uint8_t(c);
+        };
+        e.blend = Color{channel(0), channel(1), channel(2)};
         e.depth = s.at("depth").get<double>();
         e.visible = s.at("visible").get<bool>();
         e.solid = s.at("solid").get<bool>();

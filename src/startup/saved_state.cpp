@@ -67,6 +67,12 @@ bool saneValue(std::string_view key, double& value) {
     return true;
 }
 
+} // namespace
+
+bool settingInRange(std::string_view key, double value) { return saneValue(key, value); }
+
+namespace {
+
 // What is wrong with a parsed powerup record, or "" when it is usable.
 std::string powerupProblem(const nlohmann::json& j) {
     if (j.is_discarded()) return "is not valid JSON";

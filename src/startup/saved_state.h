@@ -11,6 +11,9 @@ inline constexpr std::string_view kPowerupFile = "Bing.bong";
 
 // Reads the settings file into the Globals: missing or bad keys take their defaults.
 void loadSettings(World& w);
+// Whether a setting's value is one the game can live with as it is (a window scale of 1 to 4,
+// a volume from 0 to 1); keys of other values are always fine.
+bool settingInRange(std::string_view key, double value);
 // Reads the powerup file, when present, replacing the catalogue; a bad file is kept aside.
 void loadPowerups(World& w);
 // Writes these keys of the Globals to the settings file, keeping every other key there.

@@ -96,8 +96,22 @@ TEST(Fields, AppliesWhatIsGivenAndLeavesTheRest) {
 
 TEST(Fields, AWrongOverrideThrowsAndLeavesTheFieldAsItWas) {
     const std::pair<const char*, nlohmann::json> cases[] = {
-        {"speed", "fast"}, {"armed", 1},    {"label", 3},          {"partner", "me"},        {"saved", "x"},
-        {"offset", 1.0},   {"offset", {1}}, {"beaten", {true, 1}}, {"children", {1, "two"}},
+        {"speed", "fast"},
+        {"armed", 1},
+        {"label", 3},
+        {"partner", "me"},
+        {"saved", "x"},
+        {"offset", 1.0},
+        {"offset", {1}},
+        {"beaten", {true, 1}},
+        {"children", {1, "two"}},
+        // Whole numbers given as reals past what the field holds (a damaged replay's state).
+        {"lives", 1e300},
+        {"lives", -3e9},
+        {"owner", -1.5},
+        {"sound", 1e19},
+        {"partner", 1e300},
+        {"children", {2, -7.5}},
     };
     for (const auto& [name, value] : cases) {
         AllTypes a;

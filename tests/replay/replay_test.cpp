@@ -196,4 +196,33 @@ TEST(ReplayRun, AChangedInputChangesTheChecksumsFromWhereItActs) {
     EXPECT_NE(again.checksums[3], recorded.checksums[3]);
 }
 
+// A replay whose start carries numbers the game never has (a file made by hand, or damaged
+// with a check value that still fits) is refused before its run starts.
+TEST(ReplayRun, AStartStateOutOfRangeIsRefused) {
+    const Replay recorded = recordRun(4, 600);
+    struct Case {
+        const char* part;
+        const char* field;
+        nlohmann::json value;
+        const char* persistentField; // or null: a global
+    };
+    const Case cases[] = {
+        {"globals", "score", 1e300, nullptr},    {"firstStep", "score", -1.7e308, nullptr},
+        {"globals", "pixels", 9, nullptr},       {"globals", "sfxVolume", 2, nullptr},
+        {"globals", "currency", -1e20, nullptr}, {"persistent", "blend", {0, -1e300, 0}, "blend"},
+    };
+    for (const Case& c : cases) {
+        Replay r = recorded;
+        if (c.persistentField) {
+            ASSERT_FALSE(r.start.persistent.empty());
+            r.start.persistent[0][c.persistentField] = c.value;
+        } else {
+            (std::string_view(c.part) == "globals" ? r.start.globals : r.start.firstStep)[c.field] = c.value;
+        }
+        HeadlessRig rig(99);
+        startGame(rig.world);
+        EXPECT_THROW(startReplayRun(rig.world, r), ReplayError) << c.part << " " << c.field;
+    }
+}
+
 } // namespace
