@@ -1,5 +1,6 @@
 // Replay files: any bytes are a replay or one ReplayError with a reason; a replay read back
 // writes the same bytes again.
+#include "fuzz_replay.h"
 #include "game/replay_run.h"
 
 #include <cstdint>
@@ -7,12 +8,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    // Half the time the check value is made to fit, so the fuzzer gets past it to the records.
-    if (size > 14 && (data[size - 1] & 1)) {
-        const std::uint32_t crc = replayCrc32(std::string_view(bytes).substr(0, size - 4));
-        for (int i = 0; i < 4; ++i) bytes[size - 4 + std::size_t(i)] = char((crc >> (8 * i)) & 0xFF);
-    }
+    const std::string bytes = replayBytes(data, size);
     try {
         const Replay r = decodeReplay(bytes, replayGameVersion());
         std::size_t cursor = 0;
