@@ -169,6 +169,8 @@ void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& opti
                 control.press(key);
                 if (key == PlaybackKey::WindowMode)
                     world.window().setFullscreen(!world.window().isFullscreen());
+                // The sounds hold with the picture and go on with it.
+                if (control.paused() != wasPaused) world.audio().setPaused(control.paused());
                 if (control.paused() != wasPaused)
                     say(std::string(control.paused() ? "replay paused" : "replay resumed") + " at step " +
                         std::to_string(check.stepsRun()));
@@ -186,7 +188,7 @@ void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& opti
             check.afterStep();
         }
         if (steps == 0) {
-            world.audio().update(); // the song plays on
+            world.audio().update(); // a song playing on (the replay is over) keeps its buffers filled
             still.show(check.stepsRun(), stripText(control, check.finished(), check.stepsRun()));
         } else {
             still.release();

@@ -61,6 +61,10 @@ class Audio {
     virtual void setGain(SoundHandle h, double gain) = 0;
     // Called once per step by the loop (the headless backend counts sound lengths by it).
     virtual void update() {}
+    // Holds every sound where it is, or lets them all go on; a sound held counts as playing.
+    // For a viewer's pause outside the game (a replay's); backends that keep no real time
+    // have nothing to hold.
+    virtual void setPaused(bool /*paused*/) {}
 };
 
 // Pointer in room coordinates; `pressed` is true in the step in which the button went down.

@@ -153,6 +153,24 @@ TEST_F(DesktopAudio, SongStreamsLoopingPastItsEndAndStopsOnRequest) {
     EXPECT_EQ(audio.voicesInUse(), 0);
 }
 
+// A replay's pause holds the sounds: held, they outlast their length and keep their sources;
+// let go, they play out what is left.
+TEST_F(DesktopAudio, PausedSoundsHoldAndGoOnWhenLetGo) {
+    OpenAlAudio audio(*assets);
+    SoundHandle effect = audio.play("snd_short", 0.8, 1, false);
+    SoundHandle song = audio.play("snd_song", 0.8, 1, false);
+    ASSERT_NE(effect, kNoSound);
+    ASSERT_NE(song, kNoSound);
+    audio.setPaused(true);
+    sleepSteps(audio, 0.5); // twice the song's length, five times the effect's
+    EXPECT_TRUE(audio.isPlaying(effect));
+    EXPECT_TRUE(audio.isPlaying(song));
+    EXPECT_EQ(audio.voicesInUse(), 2);
+    audio.setPaused(false);
+    EXPECT_TRUE(stepUntil(audio, 3, [&] { return !audio.isPlaying(effect) && !audio.isPlaying(song); }));
+    EXPECT_EQ(audio.voicesInUse(), 0);
+}
+
 // Run by its own ctest entry with an OpenAL driver that does not exist.
 TEST(DesktopSilentAudio, WithoutADeviceTheGameRunsSilentlyAndSaysSo) {
     if (!std::getenv("EYEBOUNCE_EXPECT_NO_SOUND")) GTEST_SKIP() << "needs an OpenAL without outputs";

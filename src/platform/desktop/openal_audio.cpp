@@ -119,7 +119,7 @@ bool OpenAlAudio::sounding(const Voice& v) const {
     if (v.stream) return !v.stream->finished();
     ALint state = 0;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING || state == AL_INITIAL;
+    return state == AL_PLAYING || state == AL_INITIAL || state == AL_PAUSED;
 }
 
 void OpenAlAudio::release(Voice& v) {
@@ -207,8 +207,20 @@ void OpenAlAudio::setGain(SoundHandle h, double gain) {
 void OpenAlAudio::update() {
     for (Voice& v : voices_) {
         if (v.handle == kNoSound) continue;
-        if (v.stream) v.stream->refill();
+        if (v.stream && !paused_) v.stream->refill();
         if (!sounding(v)) release(v);
+    }
+}
+
+void OpenAlAudio::setPaused(bool paused) {
+    paused_ = paused;
+    for (Voice& v : voices_) {
+        if (v.handle == kNoSound) continue;
+        ALint state = 0;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) alSourcePause(v.source);
+        else if (!paused && state == AL_PAUSED)
+            alSourcePlay(v.source);
     }
 }
 

@@ -30,6 +30,7 @@ class OpenAlAudio : public Audio {
     void stopAsset(std::string_view asset) override;
     void setGain(SoundHandle h, double gain) override;
     void update() override; // refills the songs, frees the sources of finished sounds
+    void setPaused(bool paused) override;
 
     int voicesInUse() const;
     double gainOf(SoundHandle h) const; // -1 when the handle has no source
@@ -59,6 +60,7 @@ class OpenAlAudio : public Audio {
     std::map<std::string, unsigned, std::less<>> buffers_;
     SoundHandle next_ = 1;
     std::uint64_t starts_ = 0;
+    bool paused_ = false; // held: no song is refilled, so none that waits for its first buffers starts
 };
 
 // The desktop's sound: OpenAL when an output opens; otherwise a silent stand-in that still
