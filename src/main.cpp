@@ -41,6 +41,13 @@ bool verboseFromEnvironment() {
     return v && *v && std::string_view(v) != "0";
 }
 
+// With no display to reach, SDL falls back on a video driver that shows nothing, and the game
+// would play on where nobody sees it. Such a driver is taken only when asked for by name.
+bool windowless(const char* driver) {
+    const std::string_view d = driver ? driver : "";
+    return d == "offscreen" || d == "dummy" || d == "evdev";
+}
+
 int badReplay(const std::string& file, const std::string& why) {
     std::fprintf(stderr, "eyebounce: \"%s\" %s\n", file.c_str(), why.c_str());
     return 2;
@@ -164,6 +171,14 @@ int main(int argc, char** argv) {
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return fatal(std::string("SDL does not start: ") + SDL_GetError());
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (windowless(SDL_GetCurrentVideoDriver()) && !(asked && *asked)) {
+        std::fputs("eyebounce: no display to open the window on: start the game in a desktop "
+                   "session (DISPLAY or WAYLAND_DISPLAY set)\n",
+                   stderr);
+        SDL_Quit();
+        return 1;
+    }
     // Without gamepads the game is still whole: the mouse and the keys steer it.
     const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     int status = 0;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The real game in a virtual X display, driven like a player would:
+#   run 0: with no display to reach, the game says so and ends with status 1 instead of
+#          playing on where nobody sees it;
 #   run 1: the window appears, a screenshot is drawn and shaped like the room
 #          (3:5), then the pointer goes to Quit and clicks it: the game ends, status 0;
 #   run 2: the window is closed the way a window manager's close button does it: the game
@@ -14,7 +16,7 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 
-xvfb_pid= game_pid=
+game_pid=
 cleanup() {
     [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
@@ -22,13 +24,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [[ -f $work/game.log ]] && sed 's/^/  game: /' "$work/game.log" | tail -20; exit 1; }
 
-# Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-for _ in $(seq 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done # until it answers
+source "$(dirname "$0")/../packaging/xvfb.sh"
+start_xvfb "$work"
 
 # In a sanitizer build the exit status must not count what the system's own libraries
 # (D-Bus, the GL driver) keep until exit; our code's leaks are the unit tests' business.
@@ -68,6 +65,14 @@ point_at() {
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     (( mx - X == $1 * 6 && my - Y == $2 * 6 )) || fail "pointer at $mx,$my, not over room point $1,$2"
 }
+
+# ---- run 0: no display ----
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$work/data0" \
+    timeout 30 "$game" >"$work/game.log" 2>&1 || status=$?
+[[ $status == 1 ]] || fail "with no display the game ended with status $status, not 1"
+grep -q "^eyebounce: no display to open the window on" "$work/game.log" || fail "with no display: $(cat "$work/game.log")"
+echo "no display: status 1, $(grep '^eyebounce: ' "$work/game.log")"
 
 # ---- run 1: look, then Quit ----
 start_game "$work/data1"

@@ -19,7 +19,7 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 
-xvfb_pid= wm_pid= game_pid= other_pid=
+wm_pid= game_pid= other_pid=
 cleanup() {
     for p in "$other_pid" "$game_pid" "$wm_pid" "$xvfb_pid"; do
         [[ -n $p ]] && kill "$p" 2>/dev/null || true
@@ -29,16 +29,11 @@ trap cleanup EXIT
 log=$work/game.log
 fail() { echo "FAIL: $*"; [[ -f $log ]] && sed 's/^/  game: /' "$log" | tail -20; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+source "$(dirname "$0")/../packaging/xvfb.sh"
+start_xvfb "$work" "${W}x${H}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# The display is named once Xvfb listens, but a busy machine may still refuse the first
-# clients for a moment: wait until it answers, and start openbox again should it give up.
-for _ in $(seq 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+# A busy machine may make openbox give up at first: start it again then.
 wm_pid=
 for _ in 1 2 3; do
     [[ -n $wm_pid ]] && kill -0 "$wm_pid" 2>/dev/null && break

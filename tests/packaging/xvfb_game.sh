@@ -1,24 +1,16 @@
 # Shell helpers to run the desktop game in a virtual X display (sourced, not run).
-#   start_xvfb WORK               a display of its own; sets DISPLAY
+#   start_xvfb WORK               a display of its own; sets DISPLAY (xvfb.sh)
 #   start_game WORK GAME [ARGS]   the game with its saves in WORK/data; sets game_pid, wid
 #   room_click X Y                a click at a room position, wherever the picture sits
 #   wait_exit                     waits up to 15 s; sets status
-xvfb_pid= game_pid= wid=
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+game_pid= wid=
 xvfb_cleanup() {
     [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap xvfb_cleanup EXIT
 fail() { echo "FAIL: $*"; [[ -f ${work:-/nonexistent}/game.log ]] && sed 's/^/  game: /' "$work/game.log" | tail -20; exit 1; }
-
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 300); do [[ -s $1/display ]] && break; sleep 0.1; done
-    [[ -s $1/display ]] || fail "Xvfb did not start: $(cat "$1/xvfb.log")"
-    export DISPLAY=":$(tr -d '[:space:]' <"$1/display")"
-    for _ in $(seq 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done # until it answers
-}
 
 start_game() {
     local dir=$1 game=$2
