@@ -68,7 +68,7 @@ point_at() {
 
 # ---- run 0: no display ----
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$work/data0" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$work/data0" \
     timeout 30 "$game" >"$work/game.log" 2>&1 || status=$?
 [[ $status == 1 ]] || fail "with no display the game ended with status $status, not 1"
 grep -q "^eyebounce: no display to open the window on" "$work/game.log" || fail "with no display: $(cat "$work/game.log")"
