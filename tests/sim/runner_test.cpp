@@ -1,76 +1,18 @@
 // Runs the built eyebounce-sim binary (EYEBOUNCE_SIM, set by ctest) as a user would.
+#include "sim/sim_process.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-namespace {
-struct SimResult {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);) v.push_back(l);
-        return v;
-    }
-};
-
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class SimRunner : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const char* sim = std::getenv("EYEBOUNCE_SIM");
-        if (!sim || !*sim) GTEST_SKIP() << "EYEBOUNCE_SIM is not set (ctest sets it)";
-        binary = sim;
-        dir = fs::temp_directory_path() / ("eyebounce-sim-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    fs::path file(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name) << text;
-        return dir / name;
-    }
-    SimResult sim(const std::vector<std::string>& args) {
-        std::string cmd = shellQuoted(binary);
-        for (const auto& a : args) cmd += " " + shellQuoted(a);
-        cmd += " </dev/null >" + shellQuoted((dir / "out").string()) + " 2>" +
-               shellQuoted((dir / "err").string());
-        SimResult r;
-        int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "out");
-        r.err = slurp(dir / "err");
-        return r;
-    }
-    std::string binary;
-    fs::path dir;
-};
-} // namespace
+class SimRunner : public SimProcess {};
 
 TEST_F(SimRunner, HelpPrintsTheUsage) {
     SimResult r = sim({"--help"});
