@@ -75,10 +75,10 @@ double atanPositive(double x) {
 
 } // namespace
 
-double sin(double x) {
-    if (!std::isfinite(x)) return x - x;
-    double y;
-    switch (reduce(x, y)) {
+namespace {
+// sin(k * pi/2 + y) for the quarter turn k (taken mod 4); cos is sin a quarter turn on.
+double sinOfQuarter(int k, double y) {
+    switch (k % 4) {
     case 0:
         return sinKernel(y);
     case 1:
@@ -89,20 +89,20 @@ double sin(double x) {
         return -cosKernel(y);
     }
 }
+} // namespace
+
+double sin(double x) {
+    if (!std::isfinite(x)) return x - x;
+    double y;
+    const int k = reduce(x, y);
+    return sinOfQuarter(k, y);
+}
 
 double cos(double x) {
     if (!std::isfinite(x)) return x - x;
     double y;
-    switch (reduce(x, y)) {
-    case 0:
-        return cosKernel(y);
-    case 1:
-        return -sinKernel(y);
-    case 2:
-        return -cosKernel(y);
-    default:
-        return sinKernel(y);
-    }
+    const int k = reduce(x, y);
+    return sinOfQuarter(k + 1, y);
 }
 
 double atan2(double y, double x) {
