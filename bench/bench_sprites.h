@@ -1,6 +1,6 @@
 #pragma once
 // Sprites made in code for the benchmarks: opaque boxes, optionally with clear corners.
-#include "platform/assets.h"
+#include "engine/assets.h"
 
 #include <string>
 #include <utility>

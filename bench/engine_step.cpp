@@ -1,8 +1,8 @@
 // One World::step of a busy room: 200 balls with precise masks bouncing inside walls made
 // of 8x8 tiles, as the game room's walls are.
 #include "bench_sprites.h"
-#include "platform/room.h"
-#include "platform/world.h"
+#include "engine/room.h"
+#include "engine/world.h"
 
 #include <benchmark/benchmark.h>
 

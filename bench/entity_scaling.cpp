@@ -5,9 +5,9 @@
 // are mixed, and some entities change theirs as they go. Per-entity time should stay flat from
 // a hundred entities to twelve thousand.
 #include "bench_sprites.h"
+#include "engine/room.h"
+#include "engine/world.h"
 #include "game/categories.h"
-#include "platform/room.h"
-#include "platform/world.h"
 #include "startup/movement.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // What a save costs the game thread: Init's room-end save into a real folder.
-#include "platform/folder_storage.h"
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/folder_storage.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "startup/saved_state.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The title room on the headless backends, as the runner and the tests run it: every label
 // laid out and drawn, every draw call recorded.
+#include "backends/headless/headless.h"
+#include "engine/world.h"
 #include "game/game.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the fuzz targets share: the game's own asset folder, loaded once per process.
-#include "platform/asset_dir.h"
-#include "platform/assets.h"
+#include "engine/asset_dir.h"
+#include "engine/assets.h"
 
 #include <memory>
 

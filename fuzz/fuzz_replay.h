@@ -1,7 +1,7 @@
 #pragma once
 // What the replay targets share: half the inputs get a check value that fits, so that the
 // fuzzer reaches past it into the records.
-#include "platform/replay.h"
+#include "engine/replay.h"
 
 #include <cstdint>
 #include <string>

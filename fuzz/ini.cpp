@@ -1,5 +1,5 @@
 // The INI reader: any text parses; what it writes reads back as the same keys and reals.
-#include "platform/ini.h"
+#include "engine/ini.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The manifest and font loaders: any text, read as each manifest in turn, loads or is one
 // asset error; a font that loads is outlined and lays out every printable character.
+#include "engine/text.h"
 #include "fuzz_assets.h"
-#include "platform/text.h"
 
 #include <cstdint>
 #include <cstdlib>

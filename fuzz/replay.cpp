@@ -1,7 +1,7 @@
 // Replay files: any bytes are a replay or one ReplayError with a reason; a replay read back
 // writes the same bytes again.
 #include "fuzz_replay.h"
-#include "game/replay_run.h"
+#include "runs/replay_run.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // file damaged with a check value that still fits, or made by hand) either starts and plays or
 // is refused with one ReplayError; nothing else escapes and nothing crashes. The input says
 // which numbers of a real replay to change and to what.
+#include "engine/world.h"
 #include "fuzz_assets.h"
 #include "game/game.h"
-#include "game/replay_run.h"
-#include "platform/world.h"
+#include "runs/replay_run.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

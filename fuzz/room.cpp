@@ -1,9 +1,9 @@
 // The room loader: any text is a room or one asset error; a room that loads is made, with
 // the game's kinds and their creation handlers, and runs a few steps.
-#include "platform/room.h"
+#include "engine/room.h"
+#include "engine/world.h"
 #include "fuzz_assets.h"
 #include "game/game.h"
-#include "platform/world.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 #pragma once
 // What the saved files' targets share: the input as the file in a storage of its own, and
 // worlds on that storage that load or save the game's state the way the game does.
-#include "platform/null_backends.h"
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/null_backends.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 #include <cstdint>
 #include <memory>

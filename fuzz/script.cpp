@@ -1,5 +1,5 @@
 // The runner's input script: any bytes give events or one usage error naming the line.
-#include "platform/headless/runner.h"
+#include "tools/sim/runner.h"
 
 #include <algorithm>
 #include <cstdint>

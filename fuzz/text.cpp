@@ -1,6 +1,6 @@
 // The rich-text layout: any string, in any of the game's fonts and alignments, at any scale
 // and wrap width, lays out finite pieces, no more than the string has characters.
-#include "platform/text.h"
+#include "engine/text.h"
 #include "fuzz_assets.h"
 
 #include <cmath>

@@ -5,10 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-packaging/screenshots}
-game=build/src/platform/desktop/eyebounce
+game=build/eyebounce
 [[ -x $game ]] || { cmake --preset default >/dev/null && cmake --build --preset default --target eyebounce; }
 work=$(mktemp -d)
-source tests/packaging/xvfb_game.sh
+source tests/support/xvfb_game.sh
 trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 mkdir -p "$out" "$work/data/eyebounce"
 # A player who has seen the tutorial: Play goes straight into the game.

@@ -30,11 +30,11 @@ bash scripts/deps.sh
 # Debian's does not look for them there.
 if [[ -d /usr/share/nodejs ]]; then export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}; fi
 
-emcmake cmake -S src/platform/web -B build-web -G "Unix Makefiles" >/dev/null
+emcmake cmake -S src/apps/web -B build-web -G "Unix Makefiles" >/dev/null
 cmake --build build-web -j "${JOBS:-$(nproc)}"
 echo "web.sh: the page is in build-web/site/ ($(du -sh build-web/site | cut -f1))"
 
 if ((serve)); then
   echo "web.sh: serving on http://127.0.0.1:$port/ (Ctrl+C stops)"
-  exec python3 src/platform/web/serve.py build-web/site --port "$port"
+  exec python3 src/apps/web/serve.py build-web/site --port "$port"
 fi

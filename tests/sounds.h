@@ -1,6 +1,6 @@
 #pragma once
 // Counting the sounds a test heard.
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
 
 #include <algorithm>
 #include <string_view>

@@ -4,10 +4,10 @@
 // driver may draw on threads of its own).
 //   eyebounce_desktop_bench                      # SDL's own choice of renderer (needs a display)
 //   SDL_VIDEODRIVER=dummy eyebounce_desktop_bench --software
-#include "platform/desktop/sdl_renderer.h"
-#include "platform/desktop/sdl_window.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "backends/desktop/sdl_renderer.h"
+#include "backends/desktop/sdl_window.h"
+#include "backends/headless/headless.h"
+#include "engine/world.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

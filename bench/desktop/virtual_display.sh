@@ -10,6 +10,6 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$(dirname "${BASH_SOURCE[0]}")/../../tests/packaging/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/xvfb.sh"
 start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}

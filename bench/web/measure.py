@@ -18,8 +18,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-from cdp import Browser  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "apps", "web"))
+from cdp import SERVE, Browser  # noqa: E402
 import end_to_end as e2e  # noqa: E402
 
 
@@ -76,7 +77,7 @@ def main():
     a = ap.parse_args()
     total, music = downloads(a.site)
     print(f"downloads: {total / 1e6:.2f} MB in {len(os.listdir(a.site))} files, of which music {music / 1e6:.2f} MB")
-    server = subprocess.Popen([sys.executable, e2e.SERVE, a.site, "--port", "0"], stdout=subprocess.PIPE, text=True)
+    server = subprocess.Popen([sys.executable, SERVE, a.site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
         url = server.stdout.readline().strip() + "index.html"
         loads = [cold_load(url) for _ in range(a.loads)]

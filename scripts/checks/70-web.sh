@@ -6,8 +6,8 @@
 # golden replays recorded natively verifying in it.
 set -euo pipefail
 bash scripts/web.sh --build-only
-timeout 120 python3 tests/web/renderer_test.py build-web/tests
-timeout 300 python3 tests/web/end_to_end.py build-web/site
+timeout 120 python3 tests/backends/web/renderer_test.py build-web/tests
+timeout 300 python3 tests/apps/web/end_to_end.py build-web/site
 # Left out there: a file size limit (how the native suite makes a write fail half-way) has no
 # effect, and the saves' worker thread, whose queue one test holds up, does not exist (the
 # browser build writes on the caller's thread).
@@ -16,7 +16,7 @@ timeout 300 node build-web/tests/eyebounce_tests.js --gtest_brief=1 \
 # The native runner as the sources stand (nothing to do after the default check).
 [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null
 cmake --build --preset default -j "${JOBS:-$(nproc)}" --target eyebounce-sim >/dev/null
-timeout 300 python3 tests/web/same_trace.py build/eyebounce-sim build-web/tests/eyebounce-sim.js
+timeout 300 python3 tests/apps/web/same_trace.py build/eyebounce-sim build-web/tests/eyebounce-sim.js
 # The golden replays, recorded by the native build, play the same in the WebAssembly runner.
 for replay in tests/golden/*.ebr; do
   timeout 300 node build-web/tests/eyebounce-sim.js --replay "$replay" 2>/dev/null | tail -n 1

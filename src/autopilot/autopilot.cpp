@@ -1,10 +1,10 @@
 #include "autopilot/autopilot.h"
 
-#include "platform/random.h"
+#include "engine/random.h"
 
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
-#include "platform/world.h"
+#include "engine/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "powerups/powerup.h"

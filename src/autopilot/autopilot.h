@@ -8,8 +8,8 @@
 // included), sends it back toward an eye by where on the paddle it lands, steps aside from
 // falling shots when no ball needs it, picks up powerups when that is safe, and clicks
 // through the menus. A lower skill reacts later and misjudges more.
-#include "platform/interfaces.h"
-#include "platform/random.h"
+#include "engine/interfaces.h"
+#include "engine/random.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,9 +1,8 @@
 #include "autopilot/autoplay.h"
 
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
-#include "startup/globals.h"
 
 #include <charconv>
 #include <sstream>
@@ -30,8 +29,7 @@ std::optional<std::array<bool, 12>> parsePowerupSet(const std::string& text) {
 
 Session::Session(const SessionSetup& setup) : setup_(setup), pilot_(autopilotSeed(setup.seed), setup.skill) {}
 
-void Session::beforeStep(HeadlessRig& rig) {
-    World& w = rig.world;
+void Session::beforeStep(World& w, InputState& input) {
     // A Manager that has not stepped yet: a run is about to begin.
     if (const Manager* m = w.roomName() == "game" ? w.first<Manager>() : nullptr;
         m && m->id() != preparedManager_ && globals(w).score == -1) {
@@ -47,12 +45,14 @@ void Session::beforeStep(HeadlessRig& rig) {
     }
     if (!setup_.autopilot) return;
     const InputState s = pilot_.decide(w);
-    rig.input.pointer(s.pointerX, s.pointerY);
-    if (s.pressed) rig.input.press();
+    input.pointerX = s.pointerX;
+    input.pointerY = s.pointerY;
+    // A press holds the button down until the pilot lets it go.
+    if (s.pressed) input.buttonHeld = input.pressed = true;
     else if (!s.buttonHeld)
-        rig.input.release();
+        input.buttonHeld = false;
 }
 
-void Session::afterStep(HeadlessRig& rig) { log_.observe(rig.world); }
+void Session::afterStep(World& w) { log_.observe(w); }
 
 } // namespace autopilot

@@ -3,14 +3,14 @@
 // report: the run's set-up (a first level to start from, a set of powerups switched on), the
 // autopilot's input before every step and the run log after it.
 #include "autopilot/autopilot.h"
-#include "autopilot/run_log.h"
+#include "runs/run_log.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
 class World;
-struct HeadlessRig;
+struct InputState;
 
 namespace autopilot {
 
@@ -32,9 +32,10 @@ class Session {
   public:
     explicit Session(const SessionSetup& setup);
     // Before a step: the set-up of a run that has just begun, and the autopilot's input.
-    void beforeStep(HeadlessRig& rig);
+    // The input goes into `input`, the state the next poll of the input returns.
+    void beforeStep(World& w, InputState& input);
     // After a step: the run log.
-    void afterStep(HeadlessRig& rig);
+    void afterStep(World& w);
     RunLog& log() { return log_; }
     const SessionSetup& setup() const { return setup_; }
 

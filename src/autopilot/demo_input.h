@@ -4,7 +4,7 @@
 // own input goes through untouched, for good. Keys (pause) and closing the window always come
 // from the player.
 #include "autopilot/autopilot.h"
-#include "platform/interfaces.h"
+#include "engine/interfaces.h"
 
 class World;
 

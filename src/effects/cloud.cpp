@@ -1,5 +1,5 @@
 #include "effects/cloud.h"
-#include "platform/world.h"
+#include "engine/world.h"
 
 EB_REGISTER_KIND(Cloud);
 

@@ -1,6 +1,6 @@
 #pragma once
 // A puff that grows and fades, left behind by magnet balls.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Cloud : public Entity {
     EB_KIND(Cloud)

@@ -1,6 +1,6 @@
 #pragma once
 // A flying fragment (type 0) or, drawn additively, a fire particle that shrinks away (type 1).
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Debris : public Entity {
     EB_KIND(Debris)

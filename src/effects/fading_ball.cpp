@@ -1,7 +1,7 @@
 #include "effects/fading_ball.h"
 
-#include "platform/draw.h"
-#include "platform/world.h"
+#include "engine/draw.h"
+#include "engine/world.h"
 
 EB_REGISTER_KIND(FadingBall);
 

@@ -1,7 +1,7 @@
 #pragma once
 // A ball's after-image: fades a step at a time while the field runs, so it freezes with a
 // suspended field.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class FadingBall : public Entity {
     EB_KIND(FadingBall)

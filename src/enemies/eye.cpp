@@ -3,8 +3,8 @@
 #include "effects/debris.h"
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 #include <string>
 

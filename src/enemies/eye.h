@@ -2,8 +2,8 @@
 // The targets of the game, carried by Ships. An Eye picks its kind one step after it is
 // made (shooter, bumper, or the boss eye with its three satellites), takes strikes from
 // Balls and parried Lasers, and dies on its death timer once it has taken enough hits.
+#include "engine/entity.h"
 #include "game/categories.h"
-#include "platform/entity.h"
 
 #include <optional>
 

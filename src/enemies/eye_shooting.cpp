@@ -3,10 +3,10 @@
 
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
-#include "level/sound_gates.h"
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
+#include "game/sound_gates.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 #include "startup/movement.h"
 
 #include <cmath>

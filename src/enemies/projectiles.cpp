@@ -1,9 +1,9 @@
 #include "enemies/projectiles.h"
 
-#include "enemies/strike.h"
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
+#include "game/strike.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 EB_REGISTER_KIND(Laser);
 EB_REGISTER_KIND(Fireball);

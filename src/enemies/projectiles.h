@@ -2,8 +2,8 @@
 // What Eyes throw at the Paddle. Each keeps the speed it was created with (halved when made
 // in slow motion) and is gone once it has left the room. A kind carries what it does to the
 // Paddle, so the Paddle has one handler for them all.
+#include "engine/entity.h"
 #include "game/categories.h"
-#include "platform/entity.h"
 
 class Paddle;
 

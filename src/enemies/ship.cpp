@@ -2,9 +2,9 @@
 
 #include "effects/debris.h"
 #include "enemies/eye.h"
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "powerups/drops.h"
-#include "startup/globals.h"
 
 #include <algorithm>
 #include <cmath>

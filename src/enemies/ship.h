@@ -1,7 +1,7 @@
 #pragma once
 // An enemy carrier: waits above the room, lays out its Eyes, descends to its goal line while
 // spinning, and explodes once every Eye it carries is gone.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 #include <array>
 

@@ -1,13 +1,13 @@
 // The strike rule: what a Ball or a parried Laser does to the Eye it touches.
-#include "enemies/strike.h"
+#include "game/strike.h"
 
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
+#include "engine/world.h"
 #include "game/categories.h"
-#include "platform/world.h"
+#include "game/globals.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 namespace {
 void removeStriker(Entity& striker) {

@@ -1,7 +1,7 @@
 #include "game/game.h"
 
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 void startGame(World& world) {
     world.setState(std::make_unique<Globals>());

@@ -1,7 +1,7 @@
 #include "level/jukebox.h"
 
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 EB_REGISTER_KIND(Jukebox);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Jukebox plays one random song of the five, looped, from its room's start to its end.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Jukebox : public Entity {
     EB_KIND(Jukebox)

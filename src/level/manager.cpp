@@ -1,9 +1,9 @@
 #include "level/manager.h"
 
-#include "level/sound_gates.h"
+#include "engine/world.h"
+#include "game/globals.h"
+#include "game/sound_gates.h"
 #include "level/waves.h"
-#include "platform/world.h"
-#include "startup/globals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 // The Manager: the controller of one run in the game room.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Manager : public Entity {
     EB_KIND(Manager)

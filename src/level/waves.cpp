@@ -2,9 +2,9 @@
 #include "level/waves.h"
 
 #include "enemies/ship.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
-#include "platform/world.h"
-#include "startup/globals.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "player/ball.h"
 
 #include "effects/fading_ball.h"
-#include "enemies/strike.h"
+#include "engine/world.h"
 #include "game/categories.h"
+#include "game/globals.h"
+#include "game/strike.h"
 #include "level/jukebox.h"
-#include "platform/world.h"
 #include "player/paddle.h"
 #include "player/walls.h"
-#include "startup/globals.h"
 #include "startup/movement.h"
 
 #include <algorithm>

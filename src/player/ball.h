@@ -1,6 +1,6 @@
 #pragma once
 // The ball the player keeps in play.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Paddle;
 class Wall;

@@ -1,13 +1,13 @@
 // What the Magnet, Glue, Fireball, Boomerang, Bigger and Assist powerups do to every Ball.
 #include "effects/cloud.h"
 #include "effects/debris.h"
+#include "engine/world.h"
 #include "game/categories.h"
-#include "platform/world.h"
+#include "game/globals.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "powerups/waypoint.h"
-#include "startup/globals.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "player/paddle.h"
 
+#include "engine/world.h"
 #include "game/categories.h"
+#include "game/globals.h"
 #include "level/jukebox.h"
-#include "platform/world.h"
 #include "player/ball.h"
 #include "powerups/powerup.h"
-#include "startup/globals.h"
 #include "startup/movement.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // The player's paddle.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Powerup;
 

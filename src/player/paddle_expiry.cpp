@@ -1,5 +1,5 @@
 // Timed powerups running out on the Paddle's timers.
-#include "platform/world.h"
+#include "engine/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 

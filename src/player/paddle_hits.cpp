@@ -1,8 +1,8 @@
 // What enemy projectiles do to the Paddle: reflected under Reflect, otherwise they harm it
 // (or the bubble takes the hit) outside the damage cooldown.
 #include "enemies/projectiles.h"
+#include "game/globals.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 namespace {
 constexpr double kDamageCooldown = 30;

@@ -1,11 +1,11 @@
 // The Paddle catching a falling Powerup: the entry's effect, a little growth and a sound.
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
-#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "powerups/powerup.h"
-#include "startup/globals.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "player/walls.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 #include "player/ball.h"
 
 EB_REGISTER_KIND(Wall);

@@ -1,6 +1,6 @@
 #pragma once
 // Placed obstacles without behaviour of their own. Glass does not count as a Wall.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Wall : public Entity {
     EB_KIND(Wall)

@@ -1,8 +1,8 @@
 #include "powerups/drops.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "powerups/powerup.h"
-#include "startup/globals.h"
 
 // Roughly one wave end in three drops a powerup; after five dry ones in a run, every one does.
 void runDropRule(World& w, double x, double y) {

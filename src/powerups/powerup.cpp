@@ -1,8 +1,8 @@
 #include "powerups/powerup.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "player/walls.h"
-#include "startup/globals.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A dropped powerup: its frame is the catalogue index it carries; it falls slowly until the
 // Paddle catches it or it leaves the room.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Powerup : public Entity {
     EB_KIND(Powerup)

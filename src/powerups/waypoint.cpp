@@ -1,7 +1,7 @@
 #include "powerups/waypoint.h"
-#include "platform/sim_math.h"
+#include "engine/sim_math.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "startup/movement.h"

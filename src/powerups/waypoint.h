@@ -2,7 +2,7 @@
 // One node of the Assist preview: a chain of short-lived nodes walks the course a ball will
 // take after its next paddle bounce, turning off Walls and the Paddle, and each node draws
 // the segment back to the node it continues from.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Paddle;
 class Wall;

@@ -1,6 +1,6 @@
 #include "screens/frozen_frame.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
 #include "screens/ui_button.h"
 #include "startup/init.h"
 

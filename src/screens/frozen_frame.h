@@ -1,7 +1,7 @@
 #pragma once
 // The picture of the last frame that the pause and game-over screens show under themselves,
 // and the freeze of the field around them.
-#include "platform/interfaces.h"
+#include "engine/interfaces.h"
 
 class World;
 class Draw;

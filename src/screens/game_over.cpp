@@ -1,10 +1,10 @@
 #include "screens/game_over.h"
 
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/jukebox.h"
-#include "platform/world.h"
 #include "screens/frozen_frame.h"
 #include "screens/ui_button.h"
-#include "startup/globals.h"
 #include "startup/saved_state.h"
 
 EB_REGISTER_KIND(GameOver);

@@ -2,8 +2,8 @@
 // GameOver: the end of a run. Freezes the field, pays the level reached and the one-time
 // bonuses, records the high score, reveals the results line by line and offers Play Again
 // and Menu. The last ball creates it by name.
-#include "platform/entity.h"
-#include "platform/interfaces.h"
+#include "engine/entity.h"
+#include "engine/interfaces.h"
 
 #include <array>
 

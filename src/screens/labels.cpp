@@ -1,8 +1,8 @@
 #include "screens/labels.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "screens/ui_button.h"
-#include "startup/globals.h"
 
 EB_REGISTER_KIND(UiText);
 EB_REGISTER_KIND(NameLabel);

@@ -1,8 +1,8 @@
 #pragma once
 // The menus' text kinds: a heading, the shop's selected powerup (name and description) and
 // the currency balance. They draw only their text.
+#include "engine/entity.h"
 #include "game/categories.h"
-#include "platform/entity.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "screens/pause.h"
 
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "screens/frozen_frame.h"
 #include "screens/ui_button.h"
-#include "startup/globals.h"
 
 EB_REGISTER_KIND(Pause);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pause: freezes the game room under a dimmed picture of its last frame, with Resume and Menu.
-#include "platform/entity.h"
-#include "platform/interfaces.h"
+#include "engine/entity.h"
+#include "engine/interfaces.h"
 
 class Pause : public Entity {
     EB_KIND(Pause)

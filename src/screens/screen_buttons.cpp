@@ -3,9 +3,9 @@
 #include "screens/pause.h"
 #include "screens/ui_button.h"
 
+#include "engine/world.h"
 #include "level/jukebox.h"
 #include "level/manager.h"
-#include "platform/world.h"
 
 void UiButton::pressScreen() {
     World& w = world();

@@ -3,8 +3,8 @@
 #include "screens/labels.h"
 #include "screens/ui_button.h"
 
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 #include <string_view>
 

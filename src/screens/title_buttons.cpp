@@ -2,9 +2,9 @@
 // mode and the pixel scale.
 #include "screens/ui_button.h"
 
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/jukebox.h"
-#include "platform/world.h"
-#include "startup/globals.h"
 
 #include <initializer_list>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "screens/tutorial.h"
 
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "startup/saved_state.h"
 
 EB_REGISTER_KIND(Tutorial);

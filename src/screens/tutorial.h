@@ -1,7 +1,7 @@
 #pragma once
 // Tutorial: its sprite's frames are the pages; a press anywhere turns to the next one, and a
 // press on the last page starts a run.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Tutorial : public Entity {
     EB_KIND(Tutorial)

@@ -1,8 +1,8 @@
 #include "screens/ui_button.h"
 
+#include "engine/world.h"
 #include "game/categories.h"
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "game/globals.h"
 #include "startup/init.h"
 #include "startup/saved_state.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // UiButton: the one button kind behind every menu. Its button_id decides what its label shows
 // and what a press does; the screens' own files hold those actions.
+#include "engine/entity.h"
 #include "game/categories.h"
-#include "platform/entity.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
 #include "startup/init.h"
 
-#include "platform/save_notice.h"
+#include "engine/save_notice.h"
 
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "startup/saved_state.h"
 
 EB_REGISTER_KIND(Init);

@@ -1,7 +1,7 @@
 #pragma once
 // Init: the first entity of the program, persisting through every room. Reads the saved
 // state, sizes the window, moves on to the title room and saves the settings at every room end.
-#include "platform/entity.h"
+#include "engine/entity.h"
 
 class Init : public Entity {
     EB_KIND(Init)

@@ -1,6 +1,6 @@
 #pragma once
 // The two helpers every mover shares.
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "startup/saved_state.h"
 
-#include "platform/ini.h"
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/ini.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 #include <algorithm>
 #include <cmath>

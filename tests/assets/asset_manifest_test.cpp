@@ -1,7 +1,7 @@
 // The game's asset folder holds every sprite, sound and font the code names, with the frames
 // and sizes the game relies on.
-#include "platform/assets.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
+#include "engine/assets.h"
 
 #include <gtest/gtest.h>
 

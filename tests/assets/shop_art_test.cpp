@@ -1,7 +1,7 @@
 // The shop's art: a tile is an icon drawn on its button plate, which alone frames it; the lit
 // and greyed looks differ at a glance; money shows as one coin everywhere.
-#include "platform/assets.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
+#include "engine/assets.h"
 
 #include <gtest/gtest.h>
 

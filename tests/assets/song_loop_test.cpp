@@ -1,8 +1,8 @@
 // Songs loop: the step from a song's last sample back to its first is no bigger than the steps
 // its samples take anyway around that point, so the loop seam makes no click.
 #include "assets/audio_files.h"
-#include "platform/assets.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
+#include "engine/assets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // every effect at its own level (what matters most above the rest, the sounds that play all the
 // time a little under it, the laser charge far under it), no true peak above -1 dB, no DC.
 #include "assets/audio_files.h"
-#include "platform/assets.h"
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
+#include "engine/assets.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>

@@ -3,18 +3,18 @@
 #include "autopilot/autopilot.h"
 #include "autopilot/autoplay.h"
 #include "autopilot/demo_input.h"
-#include "autopilot/run_log.h"
+#include "backends/headless/headless.h"
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
+#include "engine/world.h"
 #include "game/game.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/runner.h"
-#include "platform/world.h"
+#include "game/globals.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "powerups/powerup.h"
+#include "runs/run_log.h"
 #include "screens/game_over.h"
-#include "startup/globals.h"
+#include "tools/sim/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +100,9 @@ struct Played {
     // Runs until `until` holds or `steps` have run; whether it held.
     bool runUntil(int steps, const std::function<bool()>& until) {
         for (int i = 0; i < steps; ++i) {
-            session.beforeStep(rig);
+            session.beforeStep(rig.world, rig.input.state);
             rig.run(1);
-            session.afterStep(rig);
+            session.afterStep(rig.world);
             if (until()) return true;
         }
         return false;
@@ -235,7 +235,7 @@ TEST(AutopilotRunLog, CountsCatchesHitsAndHowTheRunEnded) {
         auto step = [&] {
             p.rig.input.pointer(paddle.x, 150);
             p.rig.run(1);
-            p.session.afterStep(p.rig);
+            p.session.afterStep(p.rig.world);
         };
         Entity* pu = w.createByName("Powerup", paddle.x, paddle.y - 12, 90);
         ASSERT_NE(pu, nullptr);
@@ -251,7 +251,7 @@ TEST(AutopilotRunLog, CountsCatchesHitsAndHowTheRunEnded) {
             const Ball* b = w.first<Ball>();
             p.rig.input.pointer(b && b->x < 48 ? 96 : 0, 150);
             p.rig.run(1);
-            p.session.afterStep(p.rig);
+            p.session.afterStep(p.rig.world);
         }
         ASSERT_EQ(p.session.log().runsEnded(), 1);
         const RunRecord& run = p.session.log().runs().at(0);

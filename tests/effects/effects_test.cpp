@@ -1,9 +1,9 @@
+#include "backends/headless/headless.h"
 #include "effects/cloud.h"
 #include "effects/debris.h"
 #include "effects/fading_ball.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 // A small field for enemy tests: the headless rig with the game's Globals, and helpers to
 // put Ships, Eyes and strikers where a test needs them.
+#include "backends/headless/headless.h"
 #include "enemies/eye.h"
 #include "enemies/ship.h"
-#include "platform/headless/headless.h"
+#include "game/globals.h"
 #include "powerups/drops.h"
 #include "sounds.h"
-#include "startup/globals.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,13 +1,13 @@
 // Shooter eyes' reload cycle, shots and looks, and the boss satellites' orbit.
+#include "backends/headless/headless.h"
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
 #include "enemies_rig.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

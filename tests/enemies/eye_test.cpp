@@ -1,14 +1,14 @@
 // Eyes: the kind choice, the strike rule for Balls and parried Lasers, and death.
+#include "backends/headless/headless.h"
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
-#include "enemies/strike.h"
 #include "enemies_rig.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
+#include "game/strike.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The game room played by a pointer that keeps the paddle under the ball and aims it at an
 // Eye: the first wave comes, is cleared, and the next one follows.
+#include "backends/headless/headless.h"
 #include "enemies/eye.h"
 #include "enemies/ship.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Enemy projectiles: speed fixed at creation (halved in slow motion), the Swirlie's spin,
 // and leaving the room.
+#include "backends/headless/headless.h"
 #include "enemies/projectiles.h"
 #include "enemies_rig.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
-#include "startup/globals.h"
+#include "engine/world.h"
+#include "game/globals.h"
 
 #include <gtest/gtest.h>
 

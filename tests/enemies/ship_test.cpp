@@ -1,11 +1,11 @@
 // Ships: the wait, the eye layouts, the descent and spin, the destroy animation and explosion.
+#include "backends/headless/headless.h"
 #include "enemies/eye.h"
 #include "enemies/ship.h"
 #include "enemies_rig.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

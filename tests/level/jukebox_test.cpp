@@ -1,10 +1,10 @@
+#include "backends/headless/headless.h"
+#include "engine/folder_storage.h"
+#include "engine/room.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/jukebox.h"
-#include "platform/folder_storage.h"
-#include "platform/headless/headless.h"
-#include "platform/room.h"
-#include "platform/world.h"
 #include "startup/game_rig.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

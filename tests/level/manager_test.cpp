@@ -1,8 +1,8 @@
+#include "backends/headless/headless.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
 #include "startup/game_rig.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

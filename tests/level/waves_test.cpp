@@ -1,12 +1,12 @@
 // The wave table: which wave each level brings, the formation odds and the zone backgrounds.
+#include "backends/headless/headless.h"
 #include "enemies/enemies_rig.h"
 #include "enemies/ship.h"
+#include "engine/room.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
 #include "level/waves.h"
-#include "platform/headless/headless.h"
-#include "platform/room.h"
-#include "platform/world.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

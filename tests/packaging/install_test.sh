@@ -12,7 +12,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
-source "$src/tests/packaging/xvfb_game.sh"
+source "$src/tests/support/xvfb_game.sh"
 trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 
 # ---- 1. the tree and its validators ----
@@ -69,7 +69,7 @@ done
 read -r w h < <(identify -format '%w %h\n' "$work/title.png")
 ((w * 5 == h * 3)) || fail "screenshot is ${w}x${h}, not 3:5"
 awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' || fail "the title screen is blank"
-"$build/src/platform/desktop/eyebounce_x_close" "$wid" || fail "could not close the window"
+"$build/eyebounce_x_close" "$wid" || fail "could not close the window"
 wait_exit
 [[ $status == 0 ]] || fail "the installed game ended with status $status"
 cd "$src"

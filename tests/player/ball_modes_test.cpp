@@ -1,11 +1,11 @@
 #include "player_rig.h"
 
+#include "backends/headless/headless.h"
 #include "effects/cloud.h"
 #include "effects/debris.h"
 #include "effects/fading_ball.h"
+#include "engine/world.h"
 #include "game/categories.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 

@@ -1,12 +1,12 @@
 #include "player_rig.h"
 
+#include "backends/headless/headless.h"
 #include "effects/fading_ball.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

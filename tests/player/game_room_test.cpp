@@ -1,9 +1,9 @@
 #include "player_rig.h"
 
+#include "backends/headless/headless.h"
+#include "engine/room.h"
+#include "engine/world.h"
 #include "level/jukebox.h"
-#include "platform/headless/headless.h"
-#include "platform/room.h"
-#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"

@@ -1,10 +1,10 @@
 #include "player_rig.h"
 
+#include "backends/headless/headless.h"
 #include "enemies/projectiles.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

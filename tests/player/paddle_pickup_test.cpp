@@ -1,13 +1,13 @@
 #include "player_rig.h"
 
+#include "backends/headless/headless.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/manager.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "powerups/powerup.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "player_rig.h"
 
+#include "backends/headless/headless.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "level/jukebox.h"
-#include "platform/headless/headless.h"
-#include "platform/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

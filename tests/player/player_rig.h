@@ -1,12 +1,12 @@
 #pragma once
 // A headless world with the game's Globals and assets, and helpers to put a Paddle, Balls,
 // Walls and Glass where a test needs them.
-#include "platform/headless/headless.h"
+#include "backends/headless/headless.h"
+#include "game/globals.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "sounds.h"
-#include "startup/globals.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "backends/headless/headless.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "player/paddle.h"
 #include "player/walls.h"
 #include "powerups/drops.h"
 #include "powerups/powerup.h"
-#include "startup/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "../player/player_rig.h"
 
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "backends/headless/headless.h"
+#include "engine/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
 #include "powerups/waypoint.h"

@@ -1,10 +1,10 @@
-#include "platform/headless/headless.h"
-#include "platform/ini.h"
-#include "platform/world.h"
+#include "backends/headless/headless.h"
+#include "engine/ini.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "screens/game_over.h"
 #include "screens/ui_button.h"
 #include "screens_rig.h"
-#include "startup/globals.h"
 
 #include <vector>
 

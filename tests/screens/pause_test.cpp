@@ -1,9 +1,9 @@
-#include "platform/headless/headless.h"
-#include "platform/world.h"
+#include "backends/headless/headless.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "screens/pause.h"
 #include "screens/ui_button.h"
 #include "screens_rig.h"
-#include "startup/globals.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // A whole first session from an empty data folder: Play, the tutorial pages, a lost ball,
 // Play Again and the start of a second run.
-#include "platform/folder_storage.h"
-#include "platform/headless/headless.h"
-#include "platform/ini.h"
-#include "platform/world.h"
+#include "backends/headless/headless.h"
+#include "engine/folder_storage.h"
+#include "engine/ini.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "player/ball.h"
 #include "screens/game_over.h"
 #include "screens/ui_button.h"
 #include "screens_rig.h"
-#include "startup/globals.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 #pragma once
 // A headless game for the screens' tests: the real rooms and assets, driven by pointer presses.
+#include "backends/headless/headless.h"
+#include "engine/ini.h"
 #include "game/game.h"
-#include "platform/headless/headless.h"
-#include "platform/ini.h"
+#include "game/globals.h"
 #include "screens/labels.h"
 #include "screens/ui_button.h"
 #include "sounds.h"
-#include "startup/globals.h"
 #include "startup/saved_state.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
+#include "backends/headless/headless.h"
+#include "engine/folder_storage.h"
+#include "engine/ini.h"
+#include "engine/world.h"
 #include "game/categories.h"
+#include "game/globals.h"
 #include "level/jukebox.h"
-#include "platform/folder_storage.h"
-#include "platform/headless/headless.h"
-#include "platform/ini.h"
-#include "platform/world.h"
 #include "screens/labels.h"
 #include "screens/ui_button.h"
 #include "screens_rig.h"
-#include "startup/globals.h"
 #include "startup/saved_state.h"
 
 #include <map>

@@ -1,10 +1,10 @@
-#include "platform/folder_storage.h"
-#include "platform/ini.h"
-#include "platform/world.h"
+#include "engine/folder_storage.h"
+#include "engine/ini.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "screens/tutorial.h"
 #include "screens/ui_button.h"
 #include "screens_rig.h"
-#include "startup/globals.h"
 #include "startup/saved_state.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/headless/headless.h"
-#include "platform/headless/runner.h"
-#include "platform/world.h"
+#include "backends/headless/headless.h"
+#include "engine/world.h"
+#include "tools/sim/runner.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The trace's view of the sound: what started in a step and what is still playing after it.
+#include "backends/headless/headless.h"
+#include "engine/types.h"
 #include "game/game.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/runner.h"
-#include "platform/types.h"
+#include "tools/sim/runner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 // A headless world holding the game's Globals but no room, and small fixtures for it.
-#include "platform/assets.h"
-#include "platform/headless/headless.h"
-#include "startup/globals.h"
+#include "backends/headless/headless.h"
+#include "engine/assets.h"
+#include "game/globals.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "game_rig.h"
 
+#include "engine/world.h"
 #include "game/categories.h"
-#include "platform/world.h"
 #include "startup/movement.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The game's saves under a power cut at every one of their file operations: the next start
 // reads each file as it was before the save or as the save left it, and the currency and the
 // powerups never disagree.
+#include "backends/headless/headless.h"
+#include "engine/folder_storage.h"
+#include "engine/ini.h"
+#include "engine/power_cut_disk.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "game_rig.h"
-#include "platform/folder_storage.h"
-#include "platform/headless/headless.h"
-#include "platform/ini.h"
-#include "platform/power_cut_disk.h"
-#include "platform/world.h"
 #include "screens/screens_rig.h"
 #include "screens/ui_button.h"
-#include "startup/globals.h"
 #include "startup/saved_state.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
+#include "backends/headless/headless.h"
+#include "engine/folder_storage.h"
+#include "engine/ini.h"
+#include "engine/world.h"
+#include "game/globals.h"
 #include "game_rig.h"
-#include "platform/folder_storage.h"
-#include "platform/headless/headless.h"
-#include "platform/ini.h"
-#include "platform/world.h"
-#include "startup/globals.h"
 #include "startup/saved_state.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // eyebounce-sim: the game on the headless backends, driven by an input script, tracing each
 // step as a line of JSON. Same rooms, same code as eyebounce.
 #include "autopilot/autoplay.h"
-#include "autopilot/run_log.h"
+#include "backends/headless/headless.h"
+#include "engine/replay.h"
+#include "engine/world.h"
 #include "game/game.h"
-#include "game/replay_run.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/runner.h"
-#include "platform/replay.h"
-#include "platform/world.h"
+#include "runs/replay_run.h"
+#include "runs/run_log.h"
+#include "tools/sim/runner.h"
 #include "tools/sim/sim.h"
 
 #include <algorithm>
@@ -118,11 +118,11 @@ int run(const SimOptions& o) {
     }
     std::size_t next = 0;
     for (std::int64_t step = 0; step < o.steps && !rig.world.ended(); ++step) {
-        if (session) session->beforeStep(rig);
+        if (session) session->beforeStep(rig.world, rig.input.state);
         for (; next < events.size() && events[next].step == step; ++next) applyEvent(rig.input, events[next]);
         if (recorder) recorder->beforeStep();
         rig.run(1);
-        if (session) session->afterStep(rig);
+        if (session) session->afterStep(rig.world);
         if (recorder) recorder->afterStep();
         if (trace && step % o.every == 0) {
             nlohmann::ordered_json line = traceStep(rig, step);

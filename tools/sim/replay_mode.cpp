@@ -1,12 +1,12 @@
 // eyebounce-sim --replay: a recorded run played again headless, its checksums checked.
 #include "tools/sim/sim.h"
 
+#include "backends/headless/headless.h"
+#include "engine/interfaces.h"
+#include "engine/replay.h"
 #include "game/game.h"
-#include "game/replay_run.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/runner.h"
-#include "platform/interfaces.h"
-#include "platform/replay.h"
+#include "runs/replay_run.h"
+#include "tools/sim/runner.h"
 
 #include <iostream>
 #include <nlohmann/json.hpp>

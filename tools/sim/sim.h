@@ -1,6 +1,6 @@
 #pragma once
 // The parts of eyebounce-sim that main.cpp shares with its replay mode.
-#include "platform/headless/runner.h"
+#include "tools/sim/runner.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,0 +1,44 @@
+#include "apps/desktop/backends.h"
+
+#include "apps/desktop/asset_dir.h"
+#include "apps/desktop/command_line.h"
+#include "backends/desktop/openal_audio.h"
+#include "engine/assets.h"
+#include "engine/folder_storage.h"
+#include "engine/null_backends.h"
+
+namespace {
+// Every room of the game is this size.
+constexpr int kRoomWidth = 96, kRoomHeight = 160;
+
+SdlWindow openWindow(const DesktopOptions& o) {
+    int w = 0, h = 0;
+    firstWindowSize(kRoomWidth, kRoomHeight, o.scale, w, h);
+    return SdlWindow("Eyebounce", w, h);
+}
+} // namespace
+
+std::filesystem::path desktopDataDir(const DesktopOptions& o) {
+    return o.dataDir.empty() ? FolderStorage::playerDataDir() : std::filesystem::path(o.dataDir);
+}
+
+DesktopBackends::DesktopBackends(const DesktopOptions& options)
+    : loading_(std::async(std::launch::async,
+                          [dir = desktopAssetDir()] {
+                              Loaded l;
+                              l.assets = Assets::load(dir);
+                              l.audio = makeDesktopAudio(*l.assets, l.soundFailure);
+                              return l;
+                          })),
+      window(openWindow(options)), renderer(window.handle()), input(renderer) {
+    if (options.replay.empty()) storage = std::make_unique<FolderStorage>(desktopDataDir(options));
+    else
+        storage = std::make_unique<MemoryStorage>();
+    Loaded l = loading_.get();
+    assets = std::move(l.assets);
+    audio = std::move(l.audio);
+    soundFailure = std::move(l.soundFailure);
+    window.setRoomSize(kRoomWidth, kRoomHeight);
+    window.setMultiple(options.scale);
+    if (const Sprite* eye = assets->sprite("spr_eye")) window.setIcon(*eye);
+}

@@ -1,0 +1,109 @@
+#include "apps/desktop/frame_loop.h"
+
+#include "apps/desktop/frame_stats.h"
+#include "apps/desktop/window_mode.h"
+#include "backends/desktop/sdl_renderer.h"
+#include "backends/desktop/sdl_window.h"
+#include "engine/frame_pacer.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kStepsPerSecond = 60;
+// After the window closes the game gets at most this many steps to save and stop.
+constexpr int kStepsToEnd = 120;
+
+// For the start-up benchmark: when the first frame is on screen, by the wall clock.
+void reportFirstFrame() {
+    if (!std::getenv("EYEBOUNCE_TIMING")) return;
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    std::fprintf(stderr, "eyebounce: first frame presented at %lld ns\n", static_cast<long long>(ns));
+}
+
+} // namespace
+
+void waitTicks(std::uint64_t ticks, std::uint64_t perSecond) {
+    if (ticks == 0) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ticks * 1'000'000'000ull / perSecond));
+}
+
+std::string sceneLine(World& w) {
+    const char* screen = w.countNamed("Pause") > 0      ? "paused"
+                         : w.countNamed("GameOver") > 0 ? "game over"
+                         : w.countNamed("Paddle") > 0   ? "playing"
+                                                        : "menu";
+    return "room " + w.roomName() + ", " + screen +
+           (w.window().isFullscreen() ? ", fullscreen" : ", windowed");
+}
+
+void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const FrameLoopOptions& options) {
+    std::string shownScene;
+    const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
+    FramePacer pacer(perSecond, kStepsPerSecond);
+    pacer.start(SDL_GetPerformanceCounter());
+    // A closed window ends the program the game's own way: World sees the request in the
+    // step's input, runs the room-end handlers (the settings save) and ends. Should it not,
+    // the loop still stops a little later.
+    int stepsLeft = -1;
+    bool firstShown = false;
+    const std::uint64_t t0 = SDL_GetPerformanceCounter();
+    auto ms = [&](std::uint64_t ticks) { return double(ticks) * 1000.0 / double(perSecond); };
+    auto sinceStart = [&](std::uint64_t at) {
+        return double(std::int64_t(at - t0)) * 1000.0 / double(perSecond);
+    };
+    while (!world.ended() && stepsLeft != 0) {
+        const std::uint64_t stepStart = SDL_GetPerformanceCounter();
+        const std::uint64_t shownBefore = renderer.framesPresented();
+        // Input, the game, drawing and presenting (but for catch-up steps), the sound's refill.
+        if (options.beforeStep) options.beforeStep();
+        world.step(!pacer.nextAlsoDue(stepStart));
+        if (options.afterStep) options.afterStep();
+        const bool shown = renderer.framesPresented() != shownBefore;
+        // The step's own work, without the wait for the display to take the frame.
+        if (options.stats) {
+            const double stepMs =
+                ms(SDL_GetPerformanceCounter() - stepStart - (shown ? renderer.lastPresentCost() : 0));
+            options.stats->addStep(stepMs);
+            if (options.verbose && stepMs > kSlowStepMs)
+                std::fprintf(stderr, "eyebounce: step %llu took %.3f ms (room %s)\n",
+                             static_cast<unsigned long long>(options.stats->steps()), stepMs,
+                             world.roomName().c_str());
+        }
+        if (!firstShown && renderer.framesPresented() > 0) {
+            firstShown = true;
+            reportFirstFrame();
+        }
+        if (input.takeFullscreenToggle()) {
+            if (options.windowModeKey) options.windowModeKey();
+            else
+                toggleWindowMode(world);
+        }
+        if (options.verbose) {
+            if (std::string now = sceneLine(world); now != shownScene) {
+                std::fprintf(stderr, "eyebounce: %s\n", now.c_str());
+                shownScene = std::move(now);
+            }
+        }
+        if (stepsLeft > 0) --stepsLeft;
+        if (input.quitRequested() && stepsLeft < 0) {
+            if (!world.ended()) world.endProgram(); // World already does on seeing the request
+            stepsLeft = kStepsToEnd;
+        }
+        const std::uint64_t wait = pacer.afterStep(SDL_GetPerformanceCounter());
+        if (options.stats && !shown) options.stats->addStillFrame();
+        if (options.stats && shown)
+            options.stats->addFrame(sinceStart(renderer.lastPresentTicks()), sinceStart(pacer.lastDue()),
+                                    ms(renderer.lastPresentCost()));
+        waitTicks(wait, perSecond);
+    }
+}

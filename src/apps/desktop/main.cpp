@@ -1,0 +1,195 @@
+// Eyebounce on the desktop: the command line, the SDL2/OpenAL backends, the game and the loop.
+#define SDL_MAIN_HANDLED
+#include "apps/desktop/backends.h"
+#include "apps/desktop/command_line.h"
+#include "apps/desktop/frame_loop.h"
+#include "apps/desktop/frame_stats.h"
+#include "apps/desktop/replay_keeper.h"
+#include "apps/desktop/replay_playback.h"
+#include "apps/desktop/window_mode.h"
+#include "autopilot/autopilot.h"
+#include "autopilot/demo_input.h"
+#include "backends/desktop/sdl_window.h"
+#include "engine/replay.h"
+#include "engine/world.h"
+#include "game/game.h"
+#include "game/globals.h"
+#include "runs/replay_run.h"
+#include "screens/menu_targets.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int fatal(const std::string& message) {
+    std::fprintf(stderr, "eyebounce: %s\n", message.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Eyebounce", message.c_str(), nullptr);
+    return 1;
+}
+
+// EYEBOUNCE_VERBOSE set to anything but "" or "0".
+bool verboseFromEnvironment() {
+    const char* v = std::getenv("EYEBOUNCE_VERBOSE");
+    return v && *v && std::string_view(v) != "0";
+}
+
+// With no display to reach, SDL falls back on a video driver that shows nothing, and the game
+// would play on where nobody sees it. Such a driver is taken only when asked for by name.
+bool windowless(const char* driver) {
+    const std::string_view d = driver ? driver : "";
+    return d == "offscreen" || d == "dummy" || d == "evdev";
+}
+
+int badReplay(const std::string& file, const std::string& why) {
+    std::fprintf(stderr, "eyebounce: \"%s\" %s\n", file.c_str(), why.c_str());
+    return 2;
+}
+
+std::unique_ptr<DesktopBackends> openDesktop(const DesktopOptions& options, std::string& failure) {
+    try {
+        return std::make_unique<DesktopBackends>(options);
+    } catch (const AssetError& e) {
+        failure = std::string("the game's files cannot be read: ") + e.what();
+        return nullptr;
+    }
+}
+
+// The window shows a recorded run; the game sees only its input and keeps nothing.
+int playBack(const DesktopOptions& options, const Replay& replay) {
+    std::string failure;
+    std::unique_ptr<DesktopBackends> desktop = openDesktop(options, failure);
+    if (!desktop) return fatal(failure);
+    ReplayInput recorded(replay);
+    Backends backends = desktop->forWorld();
+    backends.input = &recorded;
+    World world(*desktop->assets, backends, replay.start.seed);
+    const bool verbose = options.verbose || verboseFromEnvironment();
+    world.setLogToStderr(verbose);
+    if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);
+    startGame(world);
+    std::optional<ReplayCheck> check;
+    try {
+        check.emplace(world, replay);
+    } catch (const ReplayError& e) {
+        return badReplay(options.replay, e.what());
+    }
+    if (options.fullscreen) world.window().setFullscreen(*options.fullscreen);
+    runReplayLoop(world, *check, PlaybackOptions{verbose});
+    if (const auto& d = check->difference())
+        std::fprintf(stderr, "eyebounce: the replay differs from step %lld on: %s\n",
+                     static_cast<long long>(d->step), d->how.c_str());
+    else if (check->finished())
+        std::printf("%s\n", check->summary().dump().c_str());
+    return 0;
+}
+
+int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
+    std::string failure;
+    std::unique_ptr<DesktopBackends> desktop = openDesktop(options, failure);
+    if (!desktop) return fatal(failure);
+    const std::uint64_t seed = std::random_device{}();
+    Backends backends = desktop->forWorld();
+    std::unique_ptr<autopilot::DemoInput> demo;
+    if (options.autopilot) {
+        demo = std::make_unique<autopilot::DemoInput>(desktop->input, autopilot::autopilotSeed(seed));
+        backends.input = demo.get();
+    }
+    World world(*desktop->assets, backends, seed);
+    if (demo) demo->attach(world);
+    const bool verbose = options.verbose || verboseFromEnvironment();
+    world.setLogToStderr(verbose);
+    if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);
+    if (!pads) world.log(std::string("No gamepads: ") + SDL_GetError());
+    startGame(world);
+    WorldMenuTargets shown(world);
+    desktop->input.setMenuTargets(&shown);
+    // A mode asked for on the command line is taken as if chosen with the window-mode
+    // button: Init has just applied the saved one, and the next save keeps this one.
+    if (options.fullscreen) {
+        globals(world).fullscreen = *options.fullscreen ? 1 : 0;
+        world.window().setFullscreen(*options.fullscreen);
+    }
+    // Every run is recorded; the keeper writes it to replays/ on a thread of its own.
+    ReplayKeeper keeper(desktopDataDir(options) / "replays");
+    RunRecorder recorder(world, seed);
+    recorder.onRun = [&](Replay&& r) { keeper.keep(std::move(r)); };
+    WindowModeKey windowKey(world);
+    recorder.beforeRoomStart = [&](const std::string&) { windowKey.settle(); };
+    auto logKept = [&] {
+        for (std::string& line : keeper.takeLog()) world.log(std::move(line));
+    };
+    FrameLoopOptions loop;
+    loop.verbose = verbose;
+    loop.stats = stats;
+    loop.beforeStep = [&] { recorder.beforeStep(); };
+    loop.afterStep = [&] {
+        recorder.afterStep();
+        logKept();
+    };
+    loop.windowModeKey = [&] { windowKey.press(recorder.recording()); };
+    runFrameLoop(world, desktop->renderer, desktop->input, loop);
+    recorder.stop();
+    windowKey.settle();
+    keeper.flush();
+    logKept();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ParsedCommandLine cl = parseCommandLine(argc, argv);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "eyebounce: %s\n\n%s", cl.error.c_str(), desktopUsage().c_str());
+        return 2;
+    }
+    if (cl.options.help) {
+        std::fputs(desktopUsage().c_str(), stdout);
+        return 0;
+    }
+    if (cl.options.version) {
+        std::fputs(desktopVersion().c_str(), stdout);
+        return 0;
+    }
+    // A replay that cannot be played is told before any window opens.
+    Replay replay;
+    if (!cl.options.replay.empty()) {
+        try {
+            replay = readReplayFile(cl.options.replay);
+        } catch (const ReplayError& e) {
+            return badReplay(cl.options.replay, e.what());
+        }
+    }
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return fatal(std::string("SDL does not start: ") + SDL_GetError());
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (windowless(SDL_GetCurrentVideoDriver()) && !(asked && *asked)) {
+        std::fputs("eyebounce: no display to open the window on: start the game in a desktop "
+                   "session (DISPLAY or WAYLAND_DISPLAY set)\n",
+                   stderr);
+        SDL_Quit();
+        return 1;
+    }
+    // Without gamepads the game is still whole: the mouse and the keys steer it.
+    const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    int status = 0;
+    FrameStats stats;
+    try {
+        status = cl.options.replay.empty() ? run(cl.options, pads, cl.options.stats ? &stats : nullptr)
+                                           : playBack(cl.options, replay);
+    } catch (const std::exception& e) {
+        status = fatal(e.what());
+    }
+    SDL_Quit();
+    if (cl.options.stats) std::printf("%s\n", stats.json().c_str());
+    return status;
+}

@@ -1,0 +1,221 @@
+#include "apps/desktop/replay_playback.h"
+
+#include "apps/desktop/frame_loop.h"
+#include "engine/draw.h"
+#include "engine/frame_pacer.h"
+#include "engine/replay.h"
+#include "engine/world.h"
+#include "runs/replay_run.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+constexpr int kStepsPerSecond = 60;
+// Steps asked for faster than they run (a held arrow's repeat) queue up no further than this.
+constexpr int kMostStepsOwed = 2;
+// How long the strip tells the keys at the start.
+constexpr std::int64_t kHintSteps = 3 * kStepsPerSecond;
+
+// The viewer's strip at the foot of the picture: what the playback does and the key that
+// matters now; nothing over the game once it plays on at its own speed.
+std::string stripText(const PlaybackControl& c, bool over, std::int64_t step) {
+    if (over) return "Replay over: Esc ends";
+    if (c.paused()) return "Paused: Right steps";
+    if (c.speed() != 1) return "Replay x" + std::to_string(c.speed());
+    return step < kHintSteps ? "Replay: Space pauses" : "";
+}
+
+// Opaque, so that a strip in the frame below never shows through; held still against the
+// screen shake.
+void drawStrip(World& w, Draw& d, const std::string& text) {
+    if (text.empty()) return;
+    const double x = w.viewX, y = w.viewY + w.roomHeight();
+    d.fillRect(x, y - 8, x + w.roomWidth(), y, Color::hex(0x000000), 1);
+    TextStyle style;
+    style.font = "fnt_teeny";
+    style.halign = HAlign::Center;
+    style.valign = VAlign::Bottom;
+    d.text(x + w.roomWidth() / 2.0, y - 1, text, style);
+}
+
+// While no step runs, the last frame drawn is shown again with the strip over it, so the
+// window has a picture after being covered or resized and the strip tells what goes on.
+class StillFrame {
+  public:
+    explicit StillFrame(World& w) : world_(w), draw_(w) {}
+    ~StillFrame() { release(); }
+    StillFrame(const StillFrame&) = delete;
+    StillFrame& operator=(const StillFrame&) = delete;
+
+    void show(std::int64_t step, const std::string& strip) {
+        Renderer& r = world_.renderer();
+        if (image_ >= 0 && (step != takenAt_ || !r.imageExists(image_))) release();
+        if (image_ < 0) {
+            image_ = r.captureLastFrame();
+            takenAt_ = step;
+        }
+        r.beginFrame(world_.roomWidth(), world_.roomHeight());
+        r.drawImageStretched(image_, 0, 0, world_.roomWidth(), world_.roomHeight());
+        drawStrip(world_, draw_, strip);
+        r.endFrame();
+    }
+    void release() {
+        if (image_ >= 0) world_.renderer().freeImage(image_);
+        image_ = -1;
+    }
+
+  private:
+    World& world_;
+    Draw draw_;
+    ImageId image_ = -1;
+    std::int64_t takenAt_ = -1;
+};
+} // namespace
+
+PlaybackKey playbackKeyFor(std::int32_t key, std::uint16_t mod, bool repeat) {
+    if (key == SDLK_RIGHT) return PlaybackKey::Step;
+    if (repeat) return PlaybackKey::None;
+    switch (key) {
+    case SDLK_SPACE:
+        return PlaybackKey::PauseResume;
+    case SDLK_1:
+    case SDLK_KP_1:
+        return PlaybackKey::Speed1;
+    case SDLK_2:
+    case SDLK_KP_2:
+        return PlaybackKey::Speed2;
+    case SDLK_4:
+    case SDLK_KP_4:
+        return PlaybackKey::Speed4;
+    case SDLK_ESCAPE:
+        return PlaybackKey::End;
+    case SDLK_F11:
+        return PlaybackKey::WindowMode;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return (mod & KMOD_ALT) ? PlaybackKey::WindowMode : PlaybackKey::None;
+    default:
+        return PlaybackKey::None;
+    }
+}
+
+void PlaybackControl::press(PlaybackKey key) {
+    switch (key) {
+    case PlaybackKey::PauseResume:
+        paused_ = !paused_;
+        owed_ = 0;
+        break;
+    case PlaybackKey::Step:
+        if (paused_) owed_ = std::min(owed_ + 1, kMostStepsOwed);
+        break;
+    case PlaybackKey::Speed1:
+        speed_ = 1;
+        break;
+    case PlaybackKey::Speed2:
+        speed_ = 2;
+        break;
+    case PlaybackKey::Speed4:
+        speed_ = 4;
+        break;
+    case PlaybackKey::End:
+        ended_ = true;
+        break;
+    case PlaybackKey::WindowMode:
+    case PlaybackKey::None:
+        break;
+    }
+}
+
+int PlaybackControl::stepsThisTick() {
+    if (ended_) return 0;
+    if (!paused_) return speed_;
+    if (owed_ == 0) return 0;
+    --owed_;
+    return 1;
+}
+
+void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& options) {
+    auto say = [&](const std::string& line) {
+        if (options.verbose) std::fprintf(stderr, "eyebounce: %s\n", line.c_str());
+    };
+    const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
+    FramePacer pacer(perSecond, kStepsPerSecond);
+    pacer.start(SDL_GetPerformanceCounter());
+    PlaybackControl control;
+    // What the strip says; drawn over every frame the game draws.
+    auto strip = std::make_shared<std::string>();
+    world.addOverlay([strip](World& w, Draw& d) { drawStrip(w, d, *strip); });
+    StillFrame still(world);
+    std::string shownScene;
+    bool differenceTold = false, endTold = false;
+    const std::int64_t recorded = check.replay().steps;
+    while (!control.ended()) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT ||
+                (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                control.press(PlaybackKey::End);
+            } else if (ev.type == SDL_KEYDOWN) {
+                const PlaybackKey key =
+                    playbackKeyFor(ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0);
+                const bool wasPaused = control.paused();
+                const int wasSpeed = control.speed();
+                control.press(key);
+                if (key == PlaybackKey::WindowMode)
+                    world.window().setFullscreen(!world.window().isFullscreen());
+                // The sounds hold with the picture and go on with it.
+                if (control.paused() != wasPaused) world.audio().setPaused(control.paused());
+                if (control.paused() != wasPaused)
+                    say(std::string(control.paused() ? "replay paused" : "replay resumed") + " at step " +
+                        std::to_string(check.stepsRun()));
+                if (control.speed() != wasSpeed) say("replay speed " + std::to_string(control.speed()));
+            }
+        }
+        const int steps = check.finished() ? 0 : control.stepsThisTick();
+        *strip = stripText(control, check.finished(), check.stepsRun());
+        const bool behind = pacer.nextAlsoDue(SDL_GetPerformanceCounter());
+        for (int i = 0; i < steps && !check.finished(); ++i) {
+            // Only the tick's last step is drawn, and the run's last, which stays on screen.
+            const bool last = i + 1 == steps, runsOut = check.stepsRun() + 1 >= recorded;
+            check.beforeStep();
+            world.step((last && !behind) || runsOut);
+            check.afterStep();
+        }
+        if (steps == 0) {
+            world.audio().update(); // a song playing on (the replay is over) keeps its buffers filled
+            still.show(check.stepsRun(), stripText(control, check.finished(), check.stepsRun()));
+        } else {
+            still.release();
+        }
+        if (steps > 0 && control.paused()) say("replay stepped to step " + std::to_string(check.stepsRun()));
+        const bool justEnded = check.finished() && !endTold;
+        if (justEnded) {
+            endTold = true;
+            check.finish();
+        }
+        if (check.difference() && !differenceTold) {
+            differenceTold = true;
+            say("the replay differs from step " + std::to_string(check.difference()->step) +
+                " on: " + check.difference()->how);
+        }
+        if (justEnded)
+            say(check.difference()
+                    ? "replay ended after " + std::to_string(check.stepsRun()) + " steps, not as recorded"
+                    : "replay ended: " + check.summary().dump());
+        // Once the run is over the room that follows it may have begun, unseen: the scene
+        // stays the one on screen.
+        if (options.verbose && !endTold) {
+            if (std::string now = sceneLine(world); now != shownScene) {
+                say(now);
+                shownScene = std::move(now);
+            }
+        }
+        waitTicks(pacer.afterStep(SDL_GetPerformanceCounter()), perSecond);
+    }
+}

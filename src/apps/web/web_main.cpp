@@ -1,0 +1,138 @@
+// Eyebounce in a web browser: the page's canvas, Web Audio, the pointer, touch and keys, the
+// saves in the browser's storage, and 60 steps a second on the browser's animation frames.
+#include "autopilot/demo_input.h"
+#include "backends/web/web_backends.h"
+#include "backends/web/web_js.h"
+#include "engine/assets.h"
+#include "engine/frame_pacer.h"
+#include "engine/world.h"
+#include "game/game.h"
+#include "game/globals.h"
+#include "level/manager.h"
+#include "screens/menu_targets.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kStepsPerSecond = 60;
+constexpr std::uint64_t kTicksPerSecond = 1'000'000; // the pacer counts microseconds
+// Animation frames come a little early or late; a step due within this much runs now rather
+// than one frame later, so a 60 Hz display gets one step a frame.
+constexpr std::uint64_t kEarly = kTicksPerSecond / kStepsPerSecond / 4;
+
+// The page with "?autopilot" plays itself until the player moves, presses or taps (to watch,
+// and to measure busy frames); with "&start-level=N" too, its first run begins at level N.
+class AutopilotInput : public Input {
+  public:
+    AutopilotInput(Input& player, int startLevel, std::uint64_t seed)
+        : demo_(player, autopilot::autopilotSeed(seed)), startLevel_(startLevel) {}
+    void attach(World& world) {
+        world_ = &world;
+        demo_.attach(world);
+    }
+    InputState poll() override {
+        World& w = *world_;
+        // A Manager that has not stepped yet: a run is about to begin.
+        if (startLevel_ >= 0 && w.roomName() == "game" && w.first<Manager>() && globals(w).score == -1) {
+            globals(w).score = startLevel_ - 1;
+            startLevel_ = -1;
+        }
+        return demo_.poll();
+    }
+
+  private:
+    World* world_ = nullptr;
+    autopilot::DemoInput demo_;
+    int startLevel_;
+};
+
+struct Game {
+    std::unique_ptr<Assets> assets;
+    WebRenderer renderer;
+    std::unique_ptr<WebAudio> audio;
+    WebInput input;
+    std::unique_ptr<AutopilotInput> autopilot;
+    WebWindow window;
+    WebStorage storage{"/save"};
+    std::unique_ptr<World> world;
+    std::unique_ptr<WorldMenuTargets> shown; // the buttons the keys move between
+    FramePacer pacer{kTicksPerSecond, kStepsPerSecond};
+    std::uint64_t due = 0;
+    bool started = false;
+};
+
+void fail(const char* what) {
+    std::fprintf(stderr, "eyebounce: %s\n", what);
+    eb_error(what);
+}
+
+EM_BOOL frame(double timeMs, void* data) {
+    auto& g = *static_cast<Game*>(data);
+    const auto now = std::uint64_t(timeMs * 1000);
+    try {
+        if (!g.started) {
+            g.started = true;
+            g.pacer.start(now);
+            g.due = now;
+        }
+        if (now + kEarly < g.due) return EM_TRUE;
+        for (;;) {
+            const double before = emscripten_get_now();
+            // Input, the game, the sound; drawn unless it is a catch-up step whose picture the
+            // next one covers in this same frame.
+            g.world->step(!g.pacer.nextAlsoDue(now + kEarly));
+            eb_stepped(emscripten_get_now() - before, g.world->roomName().c_str());
+            if (g.world->ended()) { // Quit: the page says so, and a reload starts again
+                eb_ended();
+                return EM_FALSE;
+            }
+            const std::uint64_t wait = g.pacer.afterStep(now);
+            if (wait > kEarly) {
+                g.due = now + wait;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+
+} // namespace
+
+int main() {
+    try {
+        startWebPage();
+        auto* g = new Game; // lives as long as the page
+        g->assets = Assets::load("/assets");
+        g->renderer.preload(*g->assets);
+        g->audio = std::make_unique<WebAudio>(*g->assets);
+        const std::uint64_t seed = std::random_device{}();
+        Input* input = &g->input;
+        if (eb_query_number("autopilot", -1) >= 0) {
+            g->autopilot =
+                std::make_unique<AutopilotInput>(g->input, int(eb_query_number("start-level", -1)), seed);
+            input = g->autopilot.get();
+        }
+        g->world = std::make_unique<World>(
+            *g->assets, Backends{&g->renderer, g->audio.get(), input, &g->window, &g->storage}, seed);
+        if (g->autopilot) g->autopilot->attach(*g->world);
+        g->shown = std::make_unique<WorldMenuTargets>(*g->world);
+        g->input.setMenuTargets(g->shown.get());
+        startGame(*g->world);
+        emscripten_request_animation_frame_loop(frame, g);
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,498 @@
+#include "backends/desktop/sdl_renderer.h"
+
+#include "backends/desktop/upscale.h"
+#include "engine/assets.h"
+#include "engine/types.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A frame identical to the one on screen is still presented this often (in steps), in case
+// the window lost its picture without telling.
+constexpr int kPresentAtLeastEvery = 30;
+
+Uint8 alphaByte(double alpha) { return Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
+
+// Whether the renderer's OpenGL is Mesa's rasteriser on the CPU (a machine without a GPU
+// driver). SDL's own software renderer is much cheaper there: it draws the small surface
+// and blits it, where a CPU-emulated GPU runs a whole pipeline on a dozen threads.
+bool onEmulatedGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string_view n(reinterpret_cast<const char*>(name));
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (n.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+SDL_BlendMode sdlBlend(BlendMode m) {
+    return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+void prepare(SDL_Texture* tex, Color c, double alpha, BlendMode mode) {
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, alphaByte(alpha));
+    SDL_SetTextureBlendMode(tex, sdlBlend(mode));
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : window_(window) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A software renderer blits to the window's own pixels: SDL need not look for a GPU to
+    // put them on screen (that look alone would load a whole OpenGL driver).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Vsync, unless the display refreshes slower than the game steps: waiting for it there
+    // would hold the loop below 60 steps a second.
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate == 0 ||
+        mode.refresh_rate >= 59)
+        flags |= SDL_RENDERER_PRESENTVSYNC;
+    if (!software && SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        renderer_ = SDL_CreateRenderer(window, -1, flags); // the driver the player asked for
+    } else if (!software && openGlWorthTrying()) {
+        renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
+        if (renderer_ && onEmulatedGl(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    software_ = std::string_view(driverName()) == "software";
+    windowFormat_ = SDL_GetWindowPixelFormat(window);
+    if (SDL_ISPIXELFORMAT_FOURCC(windowFormat_) || SDL_BYTESPERPIXEL(windowFormat_) != 4)
+        windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    makeTargets();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    picture_ = fitWholePixels(outW, outH, roomW_, roomH_); // the pointer maps right before the first frame
+    SDL_AddEventWatch(&SdlRenderer::eventWatch, this);
+}
+
+SdlRenderer::~SdlRenderer() {
+    SDL_DelEventWatch(&SdlRenderer::eventWatch, this);
+    dropAllTextures();
+    for (SDL_Texture*& t : targets_)
+        if (t) SDL_DestroyTexture(t), t = nullptr;
+    SDL_DestroyRenderer(renderer_);
+}
+
+const char* SdlRenderer::driverName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?";
+}
+
+int SdlRenderer::eventWatch(void* self, SDL_Event* ev) {
+    auto* r = static_cast<SdlRenderer*>(self);
+    if (ev->type == SDL_RENDER_TARGETS_RESET) ++r->targetResets_;
+    if (ev->type == SDL_RENDER_DEVICE_RESET) ++r->deviceResets_;
+    if (ev->type == SDL_RENDER_TARGETS_RESET || ev->type == SDL_RENDER_DEVICE_RESET ||
+        ev->type == SDL_WINDOWEVENT)
+        r->forcePresent_ = true;
+    return 1;
+}
+
+// FNV-1a over the values' bytes (plain numbers and pointers only, so no padding is hashed).
+template <class... T> void SdlRenderer::mix(const T&... values) {
+    auto one = [this](const auto& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof v; ++i) frameHash_ = (frameHash_ ^ p[i]) * 1099511628211ull;
+    };
+    (one(values), ...);
+}
+
+// ---- textures ----
+
+SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white) const {
+    if (image.width <= 0 || image.height <= 0) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         image.width, image.height);
+    if (!tex) return nullptr;
+    if (white) {
+        std::vector<std::uint8_t> px(image.rgba);
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        SDL_UpdateTexture(tex, nullptr, px.data(), image.width * 4);
+    } else {
+        SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::makeTarget(int width, int height, std::uint32_t format) const {
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    return tex;
+}
+
+// Textures are made the first time a sprite or font is drawn, keyed by its address: fonts
+// made at run time (the outlined one) need no registration.
+SDL_Texture* SdlRenderer::spriteTexture(const Sprite& s, bool white) {
+    SpriteTextures& t = sprites_[&s];
+    SDL_Texture*& tex = white ? t.white : t.normal;
+    if (!tex) tex = makeTexture(s.sheet, white);
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
+    SDL_Texture*& tex = fonts_[&f];
+    if (!tex) tex = makeTexture(f.image, false);
+    return tex;
+}
+
+void SdlRenderer::makeTargets() {
+    for (SDL_Texture*& t : targets_) {
+        if (t) SDL_DestroyTexture(t);
+        t = makeTarget(surfW_, surfH_, windowFormat_);
+        if (!t) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    anyFinished_ = false;
+}
+
+void SdlRenderer::dropAllTextures() {
+    for (auto& [sprite, t] : sprites_) {
+        if (t.normal) SDL_DestroyTexture(t.normal);
+        if (t.white) SDL_DestroyTexture(t.white);
+    }
+    sprites_.clear();
+    for (auto& [font, t] : fonts_)
+        if (t) SDL_DestroyTexture(t);
+    fonts_.clear();
+    for (OffscreenImage& im : images_)
+        if (im.texture) SDL_DestroyTexture(im.texture), im.texture = nullptr;
+}
+
+// A lost render target takes the off-screen images with it; a lost device takes every
+// texture, so sprites and fonts are made again on their next draw.
+void SdlRenderer::applyResets() {
+    if (deviceResets_ != deviceResetsSeen_) {
+        deviceResetsSeen_ = deviceResets_;
+        dropAllTextures();
+        makeTargets();
+    }
+    if (targetResets_ != targetResetsSeen_) {
+        targetResetsSeen_ = targetResets_;
+        for (OffscreenImage& im : images_)
+            if (im.texture) SDL_DestroyTexture(im.texture), im.texture = nullptr;
+        anyFinished_ = false;
+    }
+}
+
+// ---- the frame ----
+
+void SdlRenderer::setSurfaceSize(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == surfW_ && height == surfH_)) return;
+    surfW_ = width;
+    surfH_ = height;
+    forcePresent_ = true;
+    makeTargets();
+}
+
+void SdlRenderer::beginFrame(int roomWidth, int roomHeight) {
+    applyResets();
+    roomW_ = roomWidth > 0 ? roomWidth : surfW_;
+    roomH_ = roomHeight > 0 ? roomHeight : surfH_;
+    kx_ = double(surfW_) / roomW_;
+    ky_ = double(surfH_) / roomH_;
+    inFrame_ = true;
+    blend_ = BlendMode::Normal;
+    frameHash_ = 14695981039346656037ull;
+    mix(surfW_, surfH_, roomW_, roomH_);
+    SDL_SetRenderTarget(renderer_, targets_[drawing_]);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    SDL_Texture* frame = targets_[drawing_];
+    inFrame_ = false;
+    anyFinished_ = true;
+    drawing_ = 1 - drawing_;
+    ++drawn_;
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    picture_ = fitWholePixels(outW, outH, roomW_, roomH_);
+    mix(outW, outH);
+    const bool same = frameHash_ == shownHash_;
+    if (!forcePresent_ && same && ++framesSinceShown_ < kPresentAtLeastEvery) {
+        SDL_RenderFlush(renderer_); // the frame is still drawn, for captureLastFrame
+        return;
+    }
+    // A forced present or the periodic one of a still frame paints the whole window again.
+    const bool whole = forcePresent_ || same;
+    forcePresent_ = false;
+    shownHash_ = frameHash_;
+    framesSinceShown_ = 0;
+    if (software_ && presentBlownUp(frame, outW, outH, whole)) {
+        ++presented_;
+        ++blownUp_;
+        return;
+    }
+    shownPixels_.clear();
+    // Black bars only where the picture leaves some; a window of the room's shape is all picture.
+    if (picture_.w != outW || picture_.h != outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_Rect dst{picture_.x, picture_.y, picture_.w, picture_.h};
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    // Pixel-sharp when blown up; a window smaller than the frame shrinks it smoothly.
+    SDL_SetTextureScaleMode(frame, picture_.w < surfW_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(frame, 255, 255, 255);
+    SDL_SetTextureAlphaMod(frame, 255);
+    SDL_RenderCopy(renderer_, frame, nullptr, &dst);
+    SDL_RenderFlush(renderer_);
+    const std::uint64_t handing = SDL_GetPerformanceCounter();
+    SDL_RenderPresent(renderer_);
+    presentedAt_ = SDL_GetPerformanceCounter();
+    presentCost_ = presentedAt_ - handing;
+    ++presented_;
+}
+
+// SDL's software stretch is most of what a frame costs on a machine without a GPU. When the
+// picture is a whole multiple of the frame, the frame is read back (it is small), compared
+// with the one shown, and the rows that differ are blown up into the window's own pixels and
+// sent to the screen; bars are painted only with the whole window. False when this does not
+// apply (a picture smaller than the frame or not a whole multiple of it, no window pixels).
+bool SdlRenderer::presentBlownUp(SDL_Texture* frame, int outW, int outH, bool whole) {
+    const int k = picture_.w / surfW_;
+    if (k < 1 || picture_.w != k * surfW_ || picture_.h != k * surfH_) return false;
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws || ws->w != outW || ws->h != outH || ws->format->BytesPerPixel != 4) return false;
+    nextPixels_.resize(std::size_t(surfW_) * std::size_t(surfH_));
+    SDL_SetRenderTarget(renderer_, frame);
+    const int read =
+        SDL_RenderReadPixels(renderer_, nullptr, ws->format->format, nextPixels_.data(), surfW_ * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (read != 0) return false;
+
+    whole = whole || shownPixels_.size() != nextPixels_.size() || shownPicture_ != picture_ ||
+            shownSurface_ != ws;
+    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
+    if (whole && (picture_.w != outW || picture_.h != outH))
+        SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    auto* origin =
+        static_cast<std::uint8_t*>(ws->pixels) + std::ptrdiff_t(picture_.y) * ws->pitch + picture_.x * 4;
+    PixelBox box = blowUp(nextPixels_.data(), whole ? nullptr : shownPixels_.data(), surfW_, surfH_, k,
+                          origin, ws->pitch);
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    // Hashed differently but drawn the same, the screen is right already.
+    if (whole || box.w > 0) {
+        SDL_Rect sent = whole
+                            ? SDL_Rect{0, 0, outW, outH}
+                            : SDL_Rect{picture_.x + box.x * k, picture_.y + box.y * k, box.w * k, box.h * k};
+        const std::uint64_t handing = SDL_GetPerformanceCounter();
+        SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+        presentedAt_ = SDL_GetPerformanceCounter();
+        presentCost_ = presentedAt_ - handing;
+    } else {
+        presentedAt_ = SDL_GetPerformanceCounter();
+        presentCost_ = 0;
+    }
+    shownPixels_.swap(nextPixels_);
+    shownPicture_ = picture_;
+    shownSurface_ = ws;
+    return true;
+}
+
+void SdlRenderer::setBlendMode(BlendMode mode) {
+    blend_ = mode;
+    mix(int(mode));
+}
+
+// ---- sprites and glyphs ----
+
+void SdlRenderer::drawSprite(const SpriteDraw& d) {
+    if (!d.sprite || d.alpha <= 0 || d.xScale == 0 || d.yScale == 0) return;
+    const Sprite& s = *d.sprite;
+    SDL_Texture* tex = spriteTexture(s, d.flat);
+    if (!tex) return;
+    int frames = std::max(1, s.frames);
+    int frame = ((d.frame % frames) + frames) % frames;
+    SDL_Rect src{frame * s.width, 0, s.width, s.height};
+
+    // A negative scale mirrors the sprite about its origin: the texture is flipped inside
+    // the rectangle and the origin measured from the other edge.
+    double sx = std::abs(d.xScale) * kx_, sy = std::abs(d.yScale) * ky_;
+    double ox = d.xScale >= 0 ? s.originX : s.width - s.originX;
+    double oy = d.yScale >= 0 ? s.originY : s.height - s.originY;
+    SDL_FRect dst{float(d.x * kx_ - ox * sx), float(d.y * ky_ - oy * sy), float(s.width * sx),
+                  float(s.height * sy)};
+    SDL_FPoint centre{float(ox * sx), float(oy * sy)};
+    int flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
+
+    mix(&s, frame, d.x, d.y, d.xScale, d.yScale, d.angle, d.blend.r, d.blend.g, d.blend.b, d.alpha, d.flat);
+    prepare(tex, d.blend, d.alpha, blend_);
+    // Our angles turn counterclockwise on screen, SDL's clockwise.
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, -d.angle, &centre, SDL_RendererFlip(flip));
+}
+
+void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,
+                            double scale, Color color, double alpha) {
+    if (alpha <= 0 || gw <= 0 || gh <= 0) return;
+    SDL_Texture* tex = fontTexture(font);
+    if (!tex) return;
+    SDL_Rect src{gx, gy, gw, gh};
+    SDL_FRect dst{float(x * kx_), float(y * ky_), float(gw * scale * kx_), float(gh * scale * ky_)};
+    mix(&font, gx, gy, gw, gh, x, y, scale, color.r, color.g, color.b, alpha);
+    prepare(tex, color, alpha, blend_);
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+}
+
+// ---- shapes ----
+
+void SdlRenderer::fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) {
+    if (alpha <= 0) return;
+    SDL_FRect r{float(std::min(x1, x2) * kx_), float(std::min(y1, y2) * ky_), float(std::abs(x2 - x1) * kx_),
+                float(std::abs(y2 - y1) * ky_)};
+    mix(1, x1, y1, x2, y2, c.r, c.g, c.b, alpha);
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c,
+                               double alpha) {
+    std::vector<SDL_Vertex> v(xy.size() / 2);
+    SDL_Color col{c.r, c.g, c.b, alphaByte(alpha)};
+    for (float f : xy) mix(f);
+    mix(2, col.r, col.g, col.b, col.a);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, col, {0, 0}};
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
+}
+
+// A ring one room pixel wide, centred on the radius.
+void SdlRenderer::circleOutline(double x, double y, double r, Color c, double alpha) {
+    if (alpha <= 0 || r < 0) return;
+    double cx = x * kx_, cy = y * ky_, k = (kx_ + ky_) / 2;
+    double inner = std::max(0.0, (r - 0.5) * k), outer = (r + 0.5) * k;
+    int segments = std::clamp(int(outer * 2), 16, 128);
+    std::vector<float> xy;
+    std::vector<int> idx;
+    xy.reserve(std::size_t(segments) * 4);
+    idx.reserve(std::size_t(segments) * 6);
+    for (int i = 0; i < segments; ++i) {
+        double a = 2 * std::numbers::pi * i / segments;
+        double ca = std::cos(a), sa = std::sin(a);
+        xy.insert(xy.end(), {float(cx + inner * ca), float(cy + inner * sa), float(cx + outer * ca),
+                             float(cy + outer * sa)});
+        int in0 = 2 * i, out0 = in0 + 1, in1 = (2 * i + 2) % (2 * segments), out1 = in1 + 1;
+        idx.insert(idx.end(), {in0, out0, out1, in0, out1, in1});
+    }
+    drawGeometry(xy, idx, c, alpha);
+}
+
+void SdlRenderer::line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) {
+    if (alpha <= 0) return;
+    double ax = x1 * kx_, ay = y1 * ky_, bx = x2 * kx_, by = y2 * ky_;
+    double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+    if (len == 0) return;
+    // Never thinner than one pixel of the surface, so a thin line does not vanish.
+    double half = std::max(width * (kx_ + ky_) / 2, 1.0) / 2;
+    double nx = -dy / len * half, ny = dx / len * half;
+    std::vector<float> xy{float(ax + nx), float(ay + ny), float(bx + nx), float(by + ny),
+                          float(bx - nx), float(by - ny), float(ax - nx), float(ay - ny)};
+    drawGeometry(xy, {0, 1, 2, 0, 2, 3}, c, alpha);
+}
+
+// ---- off-screen images ----
+
+ImageId SdlRenderer::makeEmptyImage(int width, int height) {
+    applyResets();
+    if (width <= 0 || height <= 0) return -1;
+    SDL_Texture* tex = makeTarget(width, height, SDL_PIXELFORMAT_ARGB8888);
+    if (!tex) return -1;
+    SDL_SetRenderTarget(renderer_, tex);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    std::size_t slot = 0;
+    while (slot < images_.size() && images_[slot].used) ++slot;
+    if (slot == images_.size()) images_.emplace_back();
+    images_[slot] = OffscreenImage{tex, width, height, targetResetsSeen_, ++imagesMade_, true};
+    return ImageId(slot);
+}
+
+ImageId SdlRenderer::captureLastFrame() {
+    ImageId id = makeEmptyImage(surfW_, surfH_);
+    if (id < 0 || !anyFinished_) return id;
+    SDL_Texture* last = targets_[1 - drawing_];
+    SDL_SetRenderTarget(renderer_, images_[std::size_t(id)].texture);
+    SDL_SetTextureBlendMode(last, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(last, 255, 255, 255);
+    SDL_SetTextureAlphaMod(last, 255);
+    SDL_RenderCopy(renderer_, last, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    return id;
+}
+
+bool SdlRenderer::imageExists(ImageId id) const {
+    if (id < 0 || std::size_t(id) >= images_.size()) return false;
+    const OffscreenImage& im = images_[std::size_t(id)];
+    // A reset reported but not yet acted on already counts as lost.
+    return im.used && im.texture && im.generation == targetResets_ && deviceResets_ == deviceResetsSeen_;
+}
+
+void SdlRenderer::freeImage(ImageId id) {
+    if (id < 0 || std::size_t(id) >= images_.size()) return;
+    OffscreenImage& im = images_[std::size_t(id)];
+    if (im.texture) SDL_DestroyTexture(im.texture);
+    im = OffscreenImage{};
+}
+
+void SdlRenderer::drawImageStretched(ImageId id, double x, double y, double w, double h) {
+    applyResets();
+    if (!imageExists(id)) return;
+    SDL_Texture* tex = images_[std::size_t(id)].texture;
+    SDL_FRect dst{float(x * kx_), float(y * ky_), float(w * kx_), float(h * ky_)};
+    mix(3, images_[std::size_t(id)].serial, x, y, w, h);
+    prepare(tex, kWhite, 1, blend_);
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+}
+
+// ---- reading back (tests, benchmarks) ----
+
+std::vector<std::uint8_t> SdlRenderer::readTexture(SDL_Texture* tex, int width, int height) const {
+    std::vector<std::uint8_t> px(std::size_t(width) * std::size_t(height) * 4);
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, tex);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width * 4);
+    SDL_SetRenderTarget(renderer_, was);
+    return px;
+}
+
+std::vector<std::uint8_t> SdlRenderer::readLastFrame() const {
+    return readTexture(targets_[1 - drawing_], surfW_, surfH_);
+}
+
+std::vector<std::uint8_t> SdlRenderer::readImage(ImageId id, int& width, int& height) const {
+    if (!imageExists(id)) return {};
+    const OffscreenImage& im = images_[std::size_t(id)];
+    width = im.width;
+    height = im.height;
+    return readTexture(im.texture, width, height);
+}

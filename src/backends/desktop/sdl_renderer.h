@@ -1,0 +1,131 @@
+#pragma once
+// Drawing on SDL_Renderer. Every frame is drawn into a render-target texture the size of the
+// render surface (the room times the pixel scale) and then shown at the largest whole
+// multiple of the room that fits the window, letterboxed. Two such textures take turns, so the last finished
+// frame is always there to be copied while the next one is being drawn. On SDL's software
+// renderer a frame that fits the picture a whole number of times is blown up by our own
+// code straight into the window's pixels, and only the rows that changed are sent on.
+#include "backends/desktop/letterbox.h"
+#include "backends/desktop/sdl_window.h"
+#include "engine/interfaces.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+struct Image;
+
+class SdlRenderer : public Renderer, public PictureSource {
+  public:
+    // With vsync. `software` forces SDL's software renderer (tests without a display).
+    // Throws std::runtime_error when SDL cannot make a renderer.
+    explicit SdlRenderer(SDL_Window* window, bool software = false);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void setSurfaceSize(int width, int height) override;
+    void beginFrame(int roomWidth, int roomHeight) override;
+    void endFrame() override;
+    void setBlendMode(BlendMode mode) override;
+    void drawSprite(const SpriteDraw& d) override;
+    void drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y, double scale,
+                   Color color, double alpha) override;
+    void fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) override;
+    void circleOutline(double x, double y, double r, Color c, double alpha) override;
+    void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) override;
+    ImageId captureLastFrame() override;
+    bool imageExists(ImageId id) const override;
+    ImageId makeEmptyImage(int width, int height) override;
+    void freeImage(ImageId id) override;
+    void drawImageStretched(ImageId id, double x, double y, double w, double h) override;
+
+    // PictureSource: where the last frame went in the window.
+    ScreenRect picture() const override { return picture_; }
+    int roomWidth() const override { return roomW_; }
+    int roomHeight() const override { return roomH_; }
+
+    int surfaceWidth() const { return surfW_; }
+    int surfaceHeight() const { return surfH_; }
+    // Frames drawn, and frames actually shown: a frame identical to the one on screen is
+    // not presented again (a still menu then costs next to nothing), except now and then.
+    std::uint64_t framesDrawn() const { return drawn_; }
+    std::uint64_t framesPresented() const { return presented_; }
+    const char* driverName() const;
+    // Frames shown by our own whole-factor blow-up rather than SDL's stretch.
+    std::uint64_t framesBlownUp() const { return blownUp_; }
+    // When the last frame presented was handed to the display, and how long handing it over
+    // took (with vsync, mostly the wait for it), in ticks of SDL_GetPerformanceCounter.
+    std::uint64_t lastPresentTicks() const { return presentedAt_; }
+    std::uint64_t lastPresentCost() const { return presentCost_; }
+    // RGBA bytes of the last finished frame (surface size), or of an image.
+    std::vector<std::uint8_t> readLastFrame() const;
+    std::vector<std::uint8_t> readImage(ImageId id, int& width, int& height) const;
+
+  private:
+    struct SpriteTextures {
+        SDL_Texture* normal = nullptr;
+        SDL_Texture* white = nullptr; // the same shapes in white, colour-modded for flat tints
+    };
+    struct OffscreenImage {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        unsigned generation = 0;  // the target-reset count it was made under
+        std::uint64_t serial = 0; // tells a re-made image in a reused slot from the old one
+        bool used = false;
+    };
+
+    SDL_Texture* makeTexture(const Image& image, bool white) const;
+    SDL_Texture* makeTarget(int width, int height, std::uint32_t format) const;
+    SDL_Texture* spriteTexture(const Sprite& s, bool white);
+    SDL_Texture* fontTexture(const Font& f);
+    void applyResets();
+    void dropAllTextures();
+    void makeTargets();
+    void drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c, double alpha);
+    std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
+    template <class... T> void mix(const T&... values);
+    bool presentBlownUp(SDL_Texture* frame, int outW, int outH, bool whole);
+    static int eventWatch(void* self, SDL_Event* ev);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    bool software_ = false; // SDL's software renderer: frames are blown up by presentBlownUp
+    std::uint32_t windowFormat_ =
+        0; // the frames' pixel layout: the window's, so the stretch converts nothing
+    SDL_Texture* targets_[2] = {nullptr, nullptr};
+    int drawing_ = 0; // target being drawn; the other holds the last finished frame
+    bool inFrame_ = false;
+    bool anyFinished_ = false;
+    int surfW_ = 96, surfH_ = 160;
+    int roomW_ = 96, roomH_ = 160;
+    double kx_ = 1, ky_ = 1; // surface pixels per room pixel
+    BlendMode blend_ = BlendMode::Normal;
+    ScreenRect picture_;
+    std::uint64_t presented_ = 0, drawn_ = 0;
+    // What the frame being drawn is made of, hashed call by call, and that of the frame on
+    // screen. Window events and resets force the next present.
+    std::uint64_t frameHash_ = 0, shownHash_ = 0;
+    int framesSinceShown_ = 0;
+    bool forcePresent_ = true;
+    // The frame last put in the window's pixels by presentBlownUp (empty: none, or SDL's
+    // stretch showed the last one), where it went and in which surface.
+    std::vector<std::uint32_t> shownPixels_, nextPixels_;
+    ScreenRect shownPicture_;
+    const void* shownSurface_ = nullptr;
+    std::uint64_t blownUp_ = 0;
+    std::uint64_t presentedAt_ = 0, presentCost_ = 0;
+
+    std::unordered_map<const Sprite*, SpriteTextures> sprites_;
+    std::unordered_map<const Font*, SDL_Texture*> fonts_;
+    std::vector<OffscreenImage> images_;
+    std::uint64_t imagesMade_ = 0;
+
+    // Set from SDL's event watch; acted on at the next draw call.
+    unsigned targetResets_ = 0, targetResetsSeen_ = 0;
+    unsigned deviceResets_ = 0, deviceResetsSeen_ = 0;
+};

@@ -1,0 +1,206 @@
+#pragma once
+// The base of every entity kind. A kind is a class deriving from Entity that starts with
+// EB_KIND(Name), holds its own fields as members with their defaults as initialisers, and
+// overrides the handlers it has. Register it for rooms with EB_REGISTER_KIND(Name) in its .cpp.
+// A kind's header needs this one alone: it brings the field list, the geometry and the small
+// types; World stays declared only, for the .cpp to include.
+#include "engine/fields.h"   // IWYU pragma: export
+#include "engine/geometry.h" // IWYU pragma: export
+#include "engine/types.h"    // IWYU pragma: export
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+class World;
+class Draw;
+class Entity;
+struct Sprite;
+
+using KindId = int;
+KindId newKindId(); // engine internal: one per kind, in order of first use
+template <class T> KindId kindIdOf() {
+    static const KindId id = newKindId();
+    return id;
+}
+
+#define EB_KIND(Name)                                                                                        \
+  public:                                                                                                    \
+    static constexpr std::string_view kindName = #Name;                                                      \
+                                                                                                             \
+  private:
+
+// What a kind's collision handlers are for: a kind or a category, with the handler.
+class Collisions {
+  public:
+    struct Entry {
+        KindId kind = -1; // -1: use category
+        unsigned category = 0;
+        std::function<void(Entity& self, Entity& other)> handler;
+    };
+    template <class Self, class Other> void on(void (Self::*handler)(Other&)) {
+        entries.push_back({kindIdOf<Other>(), 0, [handler](Entity& self, Entity& other) {
+                               (static_cast<Self&>(self).*handler)(static_cast<Other&>(other));
+                           }});
+    }
+    template <class Self> void on(unsigned category, void (Self::*handler)(Entity&)) {
+        entries.push_back({-1, category, [handler](Entity& self, Entity& other) {
+                               (static_cast<Self&>(self).*handler)(other);
+                           }});
+    }
+    std::vector<Entry> entries;
+};
+
+// Whether other entities bounce off this one. Reads and writes as a bool; the world lists the
+// entities made solid, so that a bounce looks at those alone.
+class SolidFlag {
+  public:
+    explicit SolidFlag(Entity& owner) : owner_(&owner) {}
+    SolidFlag(const SolidFlag&) = delete;
+    SolidFlag& operator=(bool on);
+    SolidFlag& operator=(const SolidFlag& other) { return *this = bool(other); }
+    operator bool() const { return on_; }
+
+  private:
+    friend class World;
+    Entity* owner_;
+    bool on_ = false;
+    bool listed_ = false; // in the world's list of solids
+};
+
+class Entity {
+  public:
+    // The categories a kind belongs to, one bit each; the game names the bits. None by
+    // default; a kind may hide this with its own.
+    static constexpr unsigned categories = 0;
+
+    Entity() { timers.fill(-1); }
+    virtual ~Entity() = default;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    // ---- identity ----
+    EntityId id() const { return id_; }
+    KindId kind() const { return kind_; }
+    std::string_view kindName() const { return kindName_; }
+    unsigned categoryBits() const { return categoryBits_; }
+    template <class T> bool is() const { return kind_ == kindIdOf<T>(); }
+    template <class T> T* as() { return is<T>() ? static_cast<T*>(this) : nullptr; }
+    template <class T> Ref<T> ref() { return Ref<T>{id_}; }
+    World& world() const { return *world_; }
+    bool removed() const { return removed_; }
+    bool suspended() const { return suspended_; }
+
+    // ---- position and motion ----
+    double x = 0, y = 0;
+    double startX = 0, startY = 0; // creation position
+    double prevX = 0, prevY = 0;   // position at the start of this step's motion
+    double gravity = 0;            // added to the velocity each step, pointing down (270)
+
+    // Velocity is stored once; these are its two views. Setting hspeed or vspeed recomputes
+    // speed and direction; setting speed keeps direction; setting direction keeps speed.
+    double hspeed() const { return hspeed_; }
+    double vspeed() const { return vspeed_; }
+    double speed() const { return speed_; }
+    double direction() const { return direction_; } // in [0, 360)
+    void setHspeed(double v);
+    void setVspeed(double v);
+    void setSpeed(double v);
+    void setDirection(double degrees);
+    void setVelocity(double h, double v); // both at once
+
+    // ---- look ----
+    const Sprite* sprite = nullptr;
+    const Sprite* mask = nullptr; // collision mask; the sprite's own when null
+    double frame = 0;
+    double frameSpeed = 1; // frames per step
+    double xScale = 1, yScale = 1, angle = 0, alpha = 1;
+    Color blend = kWhite;
+    double depth = 0;
+    bool visible = true;
+    SolidFlag solid{*this};
+    bool persistent = false; // survives room changes (Init)
+
+    int frameCount() const; // the sprite's frame count, 1 without a sprite
+    // By asset name; an unknown name logs a line and leaves no sprite. Keeps the frame.
+    void setSprite(std::string_view name);
+    void setMask(std::string_view name);
+    bool spriteIs(std::string_view name) const;
+    std::string_view spriteName() const; // "" without a sprite
+
+    // ---- timers: twelve per entity, -1 idle ----
+    std::array<double, 12> timers{};
+
+    // Bounding box of the mask at the current position, or at (px, py); follows the scales
+    // and the angle (rotated boxes are bounded by their axis-aligned hull).
+    Box bbox() const { return bboxAt(x, y); }
+    Box bboxAt(double px, double py) const;
+
+    // Explicit removal: the entity is marked gone at once (its destruction handler, which runs
+    // next, already finds it missing from counts), takes part in nothing from then on, and
+    // its storage goes after the step. Removing twice does nothing.
+    void remove();
+
+    // ---- handlers; all default to doing nothing ----
+    virtual void onCreate() {}
+    virtual void onDestroy() {}
+    virtual void onTimer(int /*n*/) {}
+    virtual void onStep() {}
+    virtual void onEndStep() {}
+    // Runs every step just before the draw would, in draw order, for the entities the draw
+    // would visit, whether or not the step is drawn: what drawing keeps track of (a fade, a
+    // one-frame flash, a gate opened once seen) is kept here, so a skipped draw changes nothing.
+    virtual void onPreDraw() {}
+    virtual void onDraw(Draw& d); // default: draws itself (Draw::self); changes nothing else
+    virtual void onAnimationEnd() {}
+    virtual void onLeaveRoom() {}
+    virtual void onRoomEnd() {}
+    virtual void onPointerEnter() {}
+    virtual void onPointerLeave() {}
+    virtual void onPointerPress() {}
+    virtual void onGlobalPress() {}
+    // Called once per kind; lists the kinds and categories this kind has touch handlers for.
+    virtual void declareCollisions(Collisions& /*c*/) {}
+    // The kind's own fields by name (trace, placement overrides).
+    virtual void fields(Fields& /*f*/) {}
+
+  private:
+    friend class World;
+    friend class SolidFlag;
+    World* world_ = nullptr;
+    EntityId id_ = kNoEntity;
+    KindId kind_ = -1;
+    std::string_view kindName_;
+    unsigned categoryBits_ = 0;
+    bool removed_ = false;
+    bool suspended_ = false;
+    bool pointerInside_ = false;
+    unsigned pointerHandlers_ = ~0u; // which of them its kind has of its own
+    // The collision phase's cached bounding box and what it was measured from.
+    Box box_;
+    const Sprite* boxMask_ = nullptr;
+    double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
+    bool boxValid_ = false;
+    double drawDepth_ = 0; // the depth it was sorted for drawing by
+    double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0;
+};
+
+// Which pointer handlers a kind has of its own, so that the pointer phase asks only the
+// entities that answer. One the engine cannot see (declared private) counts as its own.
+namespace pointer_handlers {
+inline constexpr unsigned Hover = 1, Press = 2, Global = 4;
+template <class T>
+concept InheritsEnter = std::is_same_v<decltype(&T::onPointerEnter), void (Entity::*)()>;
+template <class T>
+concept InheritsLeave = std::is_same_v<decltype(&T::onPointerLeave), void (Entity::*)()>;
+template <class T>
+concept InheritsPress = std::is_same_v<decltype(&T::onPointerPress), void (Entity::*)()>;
+template <class T>
+concept InheritsGlobal = std::is_same_v<decltype(&T::onGlobalPress), void (Entity::*)()>;
+template <class T> constexpr unsigned of() {
+    return (InheritsEnter<T> && InheritsLeave<T> ? 0 : Hover) | (InheritsPress<T> ? 0 : Press) |
+           (InheritsGlobal<T> ? 0 : Global);
+}
+} // namespace pointer_handlers

@@ -1,0 +1,380 @@
+#include "engine/world.h"
+
+#include "engine/null_backends.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+World::World(Assets& assets, Backends backends, std::uint64_t seed)
+    : assets_(assets), nulls_(std::make_unique<NullBackends>()), backends_(backends), random_(seed),
+      drawRandom_(seed ^ 0x5DEECE66DA3B9F1Dull), draw_(*this) {
+    if (!backends_.renderer) backends_.renderer = &nulls_->renderer;
+    if (!backends_.audio) backends_.audio = &nulls_->audio;
+    if (!backends_.input) backends_.input = &nulls_->input;
+    if (!backends_.window) backends_.window = &nulls_->window;
+    if (!backends_.storage) backends_.storage = &nulls_->storage;
+}
+
+// The room's entities go without their destruction handlers, as when leaving a room.
+World::~World() = default;
+
+void World::log(std::string line) {
+    if (logToStderr_) std::cerr << line << '\n';
+    stepLog_.push_back(std::move(line));
+}
+
+nlohmann::json World::stateTrace() const { return state_ ? state_->traceFields() : nlohmann::json::object(); }
+
+// ---- creating ----
+
+void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view name, unsigned categories,
+                  double x, double y, double depth, unsigned pointerHandlers) {
+    Entity& e = *owned;
+    e.world_ = this;
+    e.id_ = nextId_++;
+    e.kind_ = kind;
+    e.kindName_ = name;
+    e.categoryBits_ = categories;
+    e.x = e.startX = e.prevX = x;
+    e.y = e.startY = e.prevY = y;
+    e.depth = depth;
+    const auto k = std::size_t(kind);
+    if (byKind_.size() <= k) {
+        byKind_.resize(k + 1);
+        collisionTables_.resize(k + 1);
+        declared_.resize(k + 1, false);
+    }
+    if (!declared_[k]) {
+        declared_[k] = true;
+        e.declareCollisions(collisionTables_[k]);
+    }
+    if (e.solid) listSolid(e); // made solid before it joined
+    byKind_[k].push_back(&e);
+    drawNew_.push_back(&e);
+    e.pointerHandlers_ = pointerHandlers;
+    if (pointerHandlers) byPointer_.push_back(&e);
+    for (unsigned bits = categories; bits; bits &= bits - 1)
+        byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
+    byId_[e.id_] = &e;
+    entities_.push_back(std::move(owned));
+}
+
+void World::finishCreate(Entity& e) { e.onCreate(); }
+
+Entity* World::createByName(std::string_view kind, double x, double y, double depth) {
+    return createByName(kind, x, y, depth, nlohmann::json::object());
+}
+
+Entity* World::createByName(std::string_view kind, double x, double y, double depth,
+                            const nlohmann::json& overrides, std::string_view snippet) {
+    const KindRegistry::Info* info = KindRegistry::instance().byName(kind);
+    if (!info) {
+        log("Unknown kind " + std::string(kind));
+        return nullptr;
+    }
+    auto owned = info->make();
+    Entity& e = *owned;
+    adopt(std::move(owned), info->id, info->name, info->categories, x, y, depth, info->pointerHandlers);
+    applyOverrides(e, overrides);
+    finishCreate(e);
+    if (!snippet.empty()) {
+        if (const Snippet* code = findSnippet(snippet)) (*code)(e);
+        else
+            log("Unknown snippet " + std::string(snippet));
+    }
+    return &e;
+}
+
+// ---- finding and counting ----
+
+Entity* World::find(EntityId id) const {
+    auto it = byId_.find(id);
+    if (it == byId_.end() || it->second->removed_) return nullptr;
+    return it->second;
+}
+
+// Members of any of several categories, in creation order.
+std::vector<Entity*> World::snapshotCategory(unsigned category) const {
+    std::vector<Entity*> out;
+    for (const auto& e : entities_)
+        if (e->categoryBits_ & category) out.push_back(e.get());
+    return out;
+}
+
+int World::countKind(KindId kind) const {
+    if (kind < 0 || std::size_t(kind) >= byKind_.size()) return 0;
+    int n = 0;
+    for (const Entity* e : byKind_[std::size_t(kind)]) n += active(*e);
+    return n;
+}
+
+int World::countNamed(std::string_view kindName) const {
+    if (const KindRegistry::Info* info = KindRegistry::instance().byName(kindName))
+        return countKind(info->id);
+    // A kind made with create<T> but never registered by name is still counted.
+    for (const auto& list : byKind_)
+        if (!list.empty() && list.front()->kindName_ == kindName) return countKind(list.front()->kind_);
+    return 0;
+}
+
+int World::countCategory(unsigned category) const {
+    int n = 0;
+    if (std::has_single_bit(category)) {
+        for (const Entity* e : byCategory_[std::size_t(std::countr_zero(category))]) n += active(*e);
+        return n;
+    }
+    for (const auto& e : entities_) n += (e->categoryBits_ & category) && active(*e);
+    return n;
+}
+
+Entity* World::firstKind(KindId kind) const {
+    if (kind < 0 || std::size_t(kind) >= byKind_.size()) return nullptr;
+    for (Entity* e : byKind_[std::size_t(kind)])
+        if (active(*e)) return e;
+    return nullptr;
+}
+
+std::vector<const Entity*> World::allEntities() const {
+    std::vector<const Entity*> out;
+    out.reserve(entities_.size());
+    for (const auto& e : entities_)
+        if (!e->removed_) out.push_back(e.get());
+    return out;
+}
+
+// ---- removing ----
+
+void World::markRemoved(Entity& e, bool runDestroy) {
+    if (e.removed_) return;
+    // Marked first: from here on the entity takes part in nothing, not even in counts its
+    // own destruction handler makes.
+    e.removed_ = true;
+    anyRemoved_ = true;
+    if (runDestroy) e.onDestroy();
+}
+
+void World::listSolid(Entity& e) {
+    e.solid.listed_ = true;
+    solids_.push_back(&e);
+}
+
+void World::reclaim() {
+    if (!anyRemoved_) return;
+    anyRemoved_ = false;
+    auto dropRemoved = [](std::vector<Entity*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](Entity* e) { return e->removed_; }),
+                   list.end());
+    };
+    for (auto& list : byKind_) dropRemoved(list);
+    dropRemoved(solids_);
+    dropRemoved(drawOrder_);
+    dropRemoved(drawNew_);
+    dropRemoved(byPointer_);
+    for (auto& list : byCategory_) dropRemoved(list);
+    for (const auto& e : entities_)
+        if (e->removed_) byId_.erase(e->id_);
+    entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
+                                   [](const std::unique_ptr<Entity>& e) { return e->removed_; }),
+                    entities_.end());
+}
+
+// ---- the step ----
+
+void World::step(bool drawn) {
+    stepLog_.clear();
+    if (ended_) return;
+    inStep_ = true;
+    update();
+    if (drawn) drawFrame();
+
+    if (endPending_) {
+        endPending_ = false;
+        runRoomEnd();
+        ended_ = true;
+    } else if (roomChangePending_) {
+        changeRoomNow();
+    }
+    reclaim();
+    ++stepNumber_;
+    inStep_ = false;
+}
+
+void World::update() {
+    input_ = backends_.input->poll();
+    backends_.audio->update();
+    if (input_.quitRequested) endProgram();
+
+    runTimers();
+    runInput();
+    runSteps();
+    runMotion();
+    runLeaveRoom();
+    runCollisions();
+    runEndSteps();
+    runPreDraw();
+}
+
+void World::drawFrame() { runDraw(); }
+
+// Each timer that was running when the phase began loses one step; one that reaches 0 or
+// less goes idle and fires. A timer armed by a handler during this phase (the entity's own
+// or another's) starts counting at the next step, so "arm for 1 step" means the next step.
+void World::runTimers() {
+    const std::size_t n = entities_.size();
+    timerRunning_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint16_t bits = 0;
+        for (int t = 0; t < 12; ++t)
+            if (entities_[i]->timers[std::size_t(t)] > 0) bits = std::uint16_t(bits | (1u << t));
+        timerRunning_[i] = bits;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!timerRunning_[i]) continue; // most entities have no timer running
+        Entity& e = *entities_[i];
+        for (int t = 0; t < 12 && active(e); ++t) {
+            double& timer = e.timers[std::size_t(t)];
+            if (!(timerRunning_[i] & (1u << t)) || timer <= 0) continue;
+            timer -= 1;
+            if (timer <= 0) {
+                timer = -1;
+                e.onTimer(t);
+            }
+        }
+    }
+}
+
+// Enter and leave for every entity first, then presses on areas, then the global press. Only
+// the entities whose kinds have such handlers of their own are asked.
+void World::runInput() {
+    namespace ph = pointer_handlers;
+    const std::size_t n = byPointer_.size();
+    const double px = input_.pointerX, py = input_.pointerY;
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *byPointer_[i];
+        if (!active(e) || !(e.pointerHandlers_ & ph::Hover)) continue;
+        const bool inside = containsPoint(e, px, py);
+        if (inside == e.pointerInside_) continue;
+        e.pointerInside_ = inside;
+        if (inside) e.onPointerEnter();
+        else
+            e.onPointerLeave();
+    }
+    if (!input_.pressed) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *byPointer_[i];
+        if (active(e) && (e.pointerHandlers_ & ph::Press) && containsPoint(e, px, py)) e.onPointerPress();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Entity& e = *byPointer_[i];
+        if (active(e) && (e.pointerHandlers_ & ph::Global)) e.onGlobalPress();
+    }
+}
+
+void World::runSteps() {
+    eachActive([](Entity& e) { e.onStep(); });
+}
+
+void World::runMotion() {
+    eachActive([](Entity& e) {
+        e.prevX = e.x;
+        e.prevY = e.y;
+        if (e.gravity != 0) e.setVspeed(e.vspeed_ + e.gravity);
+        e.x += e.hspeed_;
+        e.y += e.vspeed_;
+        if (!e.sprite || e.frameSpeed == 0) return;
+        const double frames = e.frameCount();
+        e.frame += e.frameSpeed;
+        if (e.frame >= frames || e.frame < 0) {
+            e.frame = std::fmod(e.frame, frames);
+            if (e.frame < 0) e.frame += frames;
+            if (e.frame >= frames) e.frame = 0;
+            e.onAnimationEnd();
+        }
+    });
+}
+
+// Every step while wholly outside; an entity without sprite or mask is a point.
+void World::runLeaveRoom() {
+    const double w = roomWidth_, h = roomHeight_;
+    eachActive([&](Entity& e) {
+        const Box b = e.bbox();
+        bool outside;
+        if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
+        else
+            outside = b.right <= 0 || b.left >= w || b.bottom <= 0 || b.top >= h;
+        if (outside) e.onLeaveRoom();
+    });
+}
+
+void World::runEndSteps() {
+    eachActive([](Entity& e) { e.onEndStep(); });
+}
+
+// Kept sorted from step to step: only the entities new since the last sort or whose depth
+// has changed since are sorted again, then merged with the rest.
+const std::vector<Entity*>& World::drawOrder() {
+    auto before = [](const Entity* a, const Entity* b) {
+        return a->depth != b->depth ? a->depth > b->depth : a->id_ < b->id_;
+    };
+    std::vector<Entity*>& moved = drawMoved_;
+    moved.swap(drawNew_); // the new ones, then those whose depth has changed
+    drawNew_.clear();
+    std::size_t kept = 0;
+    for (Entity* e : drawOrder_) {
+        if (e->depth == e->drawDepth_) drawOrder_[kept++] = e;
+        else
+            moved.push_back(e);
+    }
+    drawOrder_.resize(kept);
+    if (moved.empty()) return drawOrder_;
+    for (Entity* e : moved) e->drawDepth_ = e->depth;
+    std::sort(moved.begin(), moved.end(), before);
+    drawMerged_.clear();
+    std::merge(drawOrder_.begin(), drawOrder_.end(), moved.begin(), moved.end(),
+               std::back_inserter(drawMerged_), before);
+    drawOrder_.swap(drawMerged_);
+    moved.clear();
+    return drawOrder_;
+}
+
+void World::runPreDraw() {
+    for (Entity* e : drawOrder())
+        if (active(*e) && e->visible) e->onPreDraw();
+}
+
+// By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
+// What is drawn, and in what order, is settled as the phase begins.
+void World::runDraw() {
+    std::vector<Entity*>& items = drawItems_;
+    items.clear();
+    for (Entity* e : drawOrder())
+        if (active(*e) && e->visible) items.push_back(e);
+    std::vector<const Layer*>& layers = drawLayers_;
+    layers.clear();
+    for (const Layer& l : layers_)
+        if (l.visible && l.sprite) layers.push_back(&l);
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const Layer* a, const Layer* b) { return a->depth > b->depth; });
+
+    Renderer& r = *backends_.renderer;
+    r.beginFrame(roomWidth_, roomHeight_);
+    draw_.reset();
+    drawing_ = true;
+    // A background covers the room from its top-left corner.
+    auto drawLayer = [&](const Layer& l) { draw_.sprite(l.sprite, 0, l.sprite->originX, l.sprite->originY); };
+    std::size_t nextLayer = 0;
+    for (Entity* e : items) {
+        while (nextLayer < layers.size() && !(layers[nextLayer]->depth < e->drawDepth_))
+            drawLayer(*layers[nextLayer++]);
+        if (active(*e) && e->visible) e->onDraw(draw_);
+    }
+    while (nextLayer < layers.size()) drawLayer(*layers[nextLayer++]);
+    draw_.reset();
+    for (const auto& overlay : overlays_) overlay(*this, draw_);
+    drawing_ = false;
+    r.endFrame();
+}

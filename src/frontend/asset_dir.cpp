@@ -1,5 +1,0 @@
-#include "frontend/asset_dir.h"
-
-#include "platform/asset_dir.h"
-
-std::string desktopAssetDir() { return findAssetDir().string(); }

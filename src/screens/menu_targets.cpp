@@ -1,0 +1,17 @@
+#include "screens/menu_targets.h"
+
+#include "engine/world.h"
+#include "player/paddle.h"
+#include "screens/ui_button.h"
+
+bool WorldMenuTargets::steering() const { return world_.first<Paddle>() != nullptr; }
+
+std::vector<MenuTarget> WorldMenuTargets::targets() const {
+    std::vector<MenuTarget> out;
+    const double w = world_.roomWidth(), h = world_.roomHeight();
+    world_.forEach<UiButton>([&](UiButton& b) {
+        if (!b.visible || b.x < 0 || b.x >= w || b.y < 0 || b.y >= h) return;
+        out.push_back({b.x, b.y, b.button_id == ButtonId::Back || b.button_id == ButtonId::ShopBack});
+    });
+    return out;
+}

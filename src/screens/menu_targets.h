@@ -1,0 +1,17 @@
+#pragma once
+// What the keys' and pads' virtual pointer may focus: the buttons the game shows now.
+#include "engine/virtual_pointer.h"
+
+class World;
+
+class WorldMenuTargets : public MenuTargets {
+  public:
+    explicit WorldMenuTargets(World& world) : world_(world) {}
+    // While a paddle is in play the keys steer; otherwise they move between buttons.
+    bool steering() const override;
+    // Every active, visible button whose centre is in the room (a page slid aside is not).
+    std::vector<MenuTarget> targets() const override;
+
+  private:
+    World& world_;
+};

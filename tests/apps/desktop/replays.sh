@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Replays between the desktop game and the headless runner, in a virtual X display:
+#   keep:     the game plays itself for a moment, is switched to fullscreen and its window is
+#             closed; the run's replay is in replays/ of the --data-dir, and the runner
+#             verifies it (the window mode changed outside the recorded input: the setting
+#             follows at the end);
+#   playback: a run the runner recorded plays back in the window (paused, stepped, resumed
+#             at 4 times the speed) to the same end as the runner's summary of it, saves
+#             nothing, and Escape ends it with status 0;
+#   bad file: a file that is no replay, or a cut-off one, is refused with status 2 before any
+#             window opens.
+# The game's --verbose lines say what is in front and what the playback does.
+# Usage: replays.sh EYEBOUNCE EYEBOUNCE_SIM X_CLOSE WORK_DIR
+set -euo pipefail
+game=$1 sim=$2 close=$3 work=$4
+
+for tool in Xvfb xdotool xprop; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+rm -rf "$work"
+mkdir -p "$work/keep" "$work/playback"
+source "$(dirname "$0")/../../support/xvfb_game.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+start_xvfb "$work"
+
+# Waits up to $3 seconds (a slow machine, not a speed goal) for a line of the log $2 matching $1.
+wait_for() {
+    for _ in $(seq $(($3 * 20))); do
+        grep -q -- "$1" "$2" && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
+        sleep 0.05
+    done
+    fail "no \"$1\" within $3 s"
+}
+
+# ---- keep: a run of the desktop game, verified headless ----
+work=$work/keep
+saves=$work/saves
+start_game "$work" "$game" --autopilot --verbose --data-dir "$saves"
+wait_for "room game, playing" "$work/game.log" 60
+sleep 1 # the autopilot plays on for a moment
+xdotool key --window "$wid" F11
+wait_for "room game, playing, fullscreen" "$work/game.log" 10
+sleep 1
+"$close" "$wid" || fail "could not send the close request"
+wait_exit
+[[ $status == 0 ]] || fail "closing the window ended the game with status $status"
+grep -qx "fullscreen=1" "$saves/Ping.pong" || fail "the fullscreen chosen during the run was not saved"
+shopt -s nullglob
+kept=("$saves"/replays/*.ebr)
+((${#kept[@]} == 1)) || fail "${#kept[@]} replays in $saves/replays, not 1: $(ls -A "$saves/replays" 2>&1)"
+[[ $(basename "${kept[0]}") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}-level-[0-9]+\.ebr$ ]] ||
+    fail "the replay's name $(basename "${kept[0]}") is not its date and level"
+grep -q "Kept the run's replay as ${kept[0]}" "$work/game.log" || fail "the game did not log the kept replay"
+summary=$("$sim" --replay "${kept[0]}") || fail "the runner does not verify the desktop's replay (status $?)"
+[[ $summary == *'"ended":"quit"'* ]] || fail "the desktop's run ends as $summary, not quit"
+echo "keep: $(basename "${kept[0]}") verifies headless: $summary"
+
+# ---- playback: a headless run in the window ----
+work=${work%/keep}/playback
+"$sim" --seed 7 --autopilot --skill 0 --steps 6000 --record "$work/run.ebr" 2>/dev/null ||
+    fail "the runner did not record a run"
+want=$("$sim" --replay "$work/run.ebr") || fail "the runner does not verify its own replay"
+start_game "$work" "$game" --replay "$work/run.ebr" --verbose
+log=$work/game.log
+wait_for "room game, playing" "$log" 30
+xdotool key --window "$wid" space
+wait_for "replay paused at step" "$log" 10
+paused=$(sed -n 's/.*replay paused at step \([0-9]*\).*/\1/p' "$log")
+for n in 1 2; do
+    xdotool key --window "$wid" Right
+    wait_for "replay stepped to step $((paused + n))$" "$log" 10
+done
+xdotool key --window "$wid" space 4
+wait_for "replay resumed at step $((paused + 2))$" "$log" 10
+wait_for "replay speed 4" "$log" 10
+wait_for "replay ended" "$log" 120
+got=$(sed -n 's/.*replay ended: //p' "$log")
+[[ $got == "$want" ]] || fail "the window's replay ended as \"$got\", the runner's as \"$want\""
+grep -q "differs" "$log" && fail "the window's replay differs from the recording"
+xdotool key --window "$wid" Escape
+wait_exit
+[[ $status == 0 ]] || fail "Escape ended the playback with status $status"
+grep -qxF -- "$want" "$log" || fail "no summary on standard output at the end"
+[[ -z $(ls -A "$work/data") ]] || fail "the playback saved something: $(find "$work/data")"
+echo "playback: paused at step $paused, stepped twice, ended as $got"
+
+# ---- bad files ----
+head -c 100 "$work/run.ebr" >"$work/cut.ebr"
+echo "not a replay" >"$work/text.ebr"
+for bad in cut text missing; do
+    status=0
+    "$game" --replay "$work/$bad.ebr" >"$work/$bad.log" 2>&1 || status=$?
+    [[ $status == 2 ]] || fail "--replay $bad.ebr: status $status, not 2"
+    grep -q "eyebounce: \"$work/$bad.ebr\" " "$work/$bad.log" || fail "--replay $bad.ebr: $(cat "$work/$bad.log")"
+done
+echo "bad files: status 2, $(cat "$work/cut.log")"
+echo "PASS"

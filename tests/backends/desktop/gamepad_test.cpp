@@ -1,0 +1,144 @@
+// Gamepads through SDL's own virtual joystick, seen by the game controller API as any pad
+// would be: plugged in, steering, pressing, pausing and going back, unplugged.
+#include "backends/desktop/sdl_window.h"
+
+#include "backends/desktop/letterbox.h"
+#include "engine/interfaces.h"
+#include "engine/virtual_pointer.h"
+#include "support/sdl_dummy_video.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FixedPicture : PictureSource {
+    ScreenRect picture() const override { return {0, 0, 576, 960}; }
+    int roomWidth() const override { return 96; }
+    int roomHeight() const override { return 160; }
+};
+
+struct PlayThenMenu : MenuTargets {
+    bool play = true;
+    bool steering() const override { return play; }
+    std::vector<MenuTarget> targets() const override { return {{48, 80}, {48, 96}, {48, 128, true}}; }
+};
+
+class DesktopGamepad : public SdlDummyVideo {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        input.setMenuTargets(&shown);
+    }
+    void TearDown() override {
+        unplug();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+    void plug() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        device = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        pad = SDL_JoystickOpen(device);
+        ASSERT_NE(pad, nullptr) << SDL_GetError();
+    }
+    void unplug() {
+        if (!pad) return;
+        SDL_JoystickClose(pad);
+        pad = nullptr;
+        SDL_JoystickDetachVirtual(device);
+    }
+    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0); }
+    void stick(double x) { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x * 32767)); }
+    // Polls one step; the virtual pad's changes reach SDL's queue as it pumps events.
+    InputState step() {
+        SDL_JoystickUpdate();
+        return input.poll();
+    }
+
+    FixedPicture picture;
+    PlayThenMenu shown;
+    SdlInput input{picture};
+    int device = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
+TEST_F(DesktopGamepad, PlugInSteerPressPauseUnplug) {
+    step();
+    EXPECT_EQ(input.gamepads(), 0);
+    plug();
+    step();
+    ASSERT_EQ(input.gamepads(), 1);
+
+    // The d-pad steers at top speed; the stick in proportion, past its dead zone.
+    const double x0 = step().pointerX;
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_DOUBLE_EQ(step().pointerX, x0 + 6);
+    EXPECT_DOUBLE_EQ(step().pointerX, x0 + 12);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    EXPECT_DOUBLE_EQ(step().pointerX, x0 + 12);
+    stick(0.2); // inside the dead zone: no drift
+    EXPECT_DOUBLE_EQ(step().pointerX, x0 + 12);
+    stick(-1);
+    EXPECT_NEAR(step().pointerX, x0 + 6, 0.01);
+    stick(-0.625); // halfway between the dead zone and the end
+    EXPECT_NEAR(step().pointerX, x0 + 3, 0.01);
+    stick(0);
+
+    // South is the primary button; Start pauses as Escape does.
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    InputState s = step();
+    EXPECT_TRUE(s.pressed);
+    EXPECT_TRUE(s.buttonHeld);
+    EXPECT_TRUE(step().buttonHeld);
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_FALSE(step().buttonHeld);
+    button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(step().escapeHeld);
+    button(SDL_CONTROLLER_BUTTON_START, false);
+    EXPECT_FALSE(step().escapeHeld);
+
+    unplug();
+    step();
+    EXPECT_EQ(input.gamepads(), 0);
+}
+
+TEST_F(DesktopGamepad, DpadMovesTheMenuFocusSouthPressesEastGoesBack) {
+    shown.play = false;
+    plug();
+    step();
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    InputState s = step();
+    EXPECT_DOUBLE_EQ(s.pointerX, 48);
+    EXPECT_DOUBLE_EQ(s.pointerY, 80);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    step();
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    EXPECT_DOUBLE_EQ(step().pointerY, 96);
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    s = step();
+    EXPECT_TRUE(s.pressed);
+    EXPECT_DOUBLE_EQ(s.pointerY, 96);
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    step();
+    // A push of the stick moves the focus once, however long it is held.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    EXPECT_DOUBLE_EQ(step().pointerY, 80);
+    EXPECT_DOUBLE_EQ(step().pointerY, 80);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    step();
+    button(SDL_CONTROLLER_BUTTON_B, true);
+    s = step();
+    EXPECT_TRUE(s.pressed);
+    EXPECT_DOUBLE_EQ(s.pointerY, 128);
+    EXPECT_FALSE(s.escapeHeld); // east goes back; it does not pause
+}
+
+} // namespace
