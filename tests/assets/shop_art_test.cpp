@@ -61,3 +61,20 @@ TEST(ShopArt, CurrencyAndPricesShowTheSameCoin) {
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(corner->sheet.rgba, price->sheet.rgba);
 }
+
+// Text lays an inline sprite out by its width alone, so the coin keeps a clear last column, as
+// every glyph does, and stays off the digits after it.
+TEST(ShopArt, CoinLeavesAClearColumnBeforeTheDigits) {
+    auto assets = loadGameAssets();
+    for (const char* name : {"spr_currency", "spr_payment"}) {
+        const Sprite* coin = assets->sprite(name);
+        ASSERT_NE(coin, nullptr) << name;
+        int inkLeft = 0, inkRight = 0;
+        for (int y = 0; y < coin->height; ++y) {
+            inkLeft += coin->sheet.alphaAt(0, y) > 0;
+            inkRight += coin->sheet.alphaAt(coin->width - 1, y) > 0;
+        }
+        EXPECT_GT(inkLeft, 0) << name << " starts with a gap of its own";
+        EXPECT_EQ(inkRight, 0) << name << " touches what follows it";
+    }
+}

@@ -1,6 +1,6 @@
 // The mix as a player hears it: every song at one integrated loudness well under the effects,
-// every effect at its own level (what matters most above the rest, the sounds that play all the
-// time a little under it, the laser charge far under it), no true peak above -1 dB, no DC.
+// every effect at the level of its tier (the more a player must notice it, the louder), no
+// true peak above -1 dB, no DC.
 #include "assets/audio_files.h"
 #include "backends/headless/headless.h"
 #include "engine/assets.h"
@@ -23,11 +23,31 @@ constexpr double kEffectLufs = -21.0;
 constexpr double kToleranceLu = 1.0;
 constexpr double kTruePeakCeilingDb = -1.0;
 
-// Effects whose level differs from the common one, in LU.
-const std::map<std::string, double> kEffectOffsets = {
-    {"snd_explosion", 4.0}, {"snd_game_over", 3.0}, {"snd_bounce", -2.5},       {"snd_paddle", -2.5},
-    {"snd_select", -2.5},   {"snd_clink", -2.5},    {"snd_charge_laser", -8.0},
+// The effects by how much the player must notice them, loudest first, each tier at its offset
+// from the common level in LU. An effect left out sits with the game's events, at 0.
+struct Tier {
+    const char* name;
+    double offsetLu;
+    std::vector<std::string> sounds;
 };
+const std::vector<Tier> kTiers = {
+    {"blast", 4.0, {"snd_explosion"}},
+    {"ending", 3.0, {"snd_game_over"}},
+    {"alert", 1.5, {"snd_critical", "snd_powerup", "snd_paddle_hurt", "snd_highscore"}},
+    {"event", 0.0, {}},
+    {"menu", -1.25, {"snd_blip", "snd_bump", "snd_buzzer"}},
+    {"frequent", -2.5, {"snd_bounce", "snd_paddle", "snd_select", "snd_clink"}},
+    {"background", -8.0, {"snd_charge_laser"}},
+};
+// Tiers are 1 to 1.5 LU apart, so an effect keeps to half a unit of its own.
+constexpr double kEffectToleranceLu = 0.5;
+
+std::size_t tierOf(const std::string& sound) {
+    for (std::size_t t = 0; t < kTiers.size(); ++t)
+        if (std::find(kTiers[t].sounds.begin(), kTiers[t].sounds.end(), sound) != kTiers[t].sounds.end())
+            return t;
+    return 3; // the game's events
+}
 
 struct Meter {
     explicit Meter(int rate)
@@ -106,22 +126,33 @@ TEST(SoundLoudness, SongsSitAtOneLoudnessUnderTheEffectsAndTheirSectionsContrast
     }
 }
 
-TEST(SoundLoudness, EffectsLandAtTheirOwnLevels) {
+TEST(SoundLoudness, EffectsLandAtTheirTiersLevels) {
     const auto effects = loadAll(false);
-    ASSERT_GT(effects.size(), kEffectOffsets.size());
+    std::vector<std::vector<double>> byTier(kTiers.size());
     for (const auto& [name, d] : effects) {
         ASSERT_EQ(d.channels, 1) << name;
-        const auto off = kEffectOffsets.find(name);
-        const double target = kEffectLufs + (off == kEffectOffsets.end() ? 0.0 : off->second);
+        const std::size_t t = tierOf(name);
         Meter m(d.rate);
-        EXPECT_NEAR(loudestMomentary(m, d), target, kToleranceLu) << name;
+        const double loudest = loudestMomentary(m, d);
+        EXPECT_NEAR(loudest, kEffectLufs + kTiers[t].offsetLu, kEffectToleranceLu)
+            << name << " (" << kTiers[t].name << ")";
         EXPECT_LE(m.truePeakDb(), kTruePeakCeilingDb) << name;
+        byTier[t].push_back(loudest);
     }
-    for (const auto& entry : kEffectOffsets) {
-        const auto& name = entry.first; // Clang 14 lambdas cannot capture a structured binding
-        EXPECT_TRUE(std::any_of(effects.begin(), effects.end(), [&](const Loaded& l) {
-            return l.name == name;
-        })) << name;
+    for (const Tier& tier : kTiers) {
+        for (const auto& name : tier.sounds) {
+            EXPECT_TRUE(std::any_of(effects.begin(), effects.end(), [&](const Loaded& l) {
+                return l.name == name;
+            })) << name;
+        }
+    }
+    // every tier stands clear of the one under it: its quietest above the other's loudest
+    for (std::size_t t = 0; t + 1 < kTiers.size(); ++t) {
+        ASSERT_FALSE(byTier[t].empty()) << kTiers[t].name;
+        ASSERT_FALSE(byTier[t + 1].empty()) << kTiers[t + 1].name;
+        EXPECT_GT(*std::min_element(byTier[t].begin(), byTier[t].end()),
+                  *std::max_element(byTier[t + 1].begin(), byTier[t + 1].end()) + 0.5)
+            << kTiers[t].name << " against " << kTiers[t + 1].name;
     }
 }
 

@@ -2,6 +2,10 @@
 
 Every eye has three frames: 0 inactive (lid shut, while its ship flies in), 1 active,
 2 struck. Tier colours: 0 green, 1 ember orange, 2 ice, 3 machine steel, 4 blood red.
+
+A shut eye rides a hull of its own tier's colour, so its colour alone cannot set it apart: it
+wears an ink rim all round and, for a shooter, a pale lid crossed by a dark lash curve, which
+reads as a closed eye on every hull and background at 1x.
 """
 from canvas import Canvas
 from registry import sprite
@@ -23,7 +27,7 @@ def grid(rows, sub):
 
 
 SHOOTER = {
-    0: ["..RRR..", ".RDDDR.", "RDDDDDR", "RLLLLLR", "RDSSSDR", ".RSSSR.", "..RRR.."],
+    0: ["..kkk..", ".kLLDk.", "kLDDDDk", "kkDDDkk", "kSkkkSk", ".kSSSk.", "..kkk.."],
     1: ["..RRR..", ".RwwwR.", "RwwwwwR", "RwwwwwR", "RlwwwlR", ".RllwR.", "..RRR.."],
     2: ["..www..", ".wqqqw.", "wqwqwqw", "wqqwqqw", "wqwqwqw", ".wqqqw.", "..www.."],
 }
@@ -33,7 +37,7 @@ def shooter(tier):
     rim, rims, lid, lids, bright = TIERS[tier]
     out = []
     for k in range(3):
-        sub = {"R": rim, "D": lid, "L": bright if tier != 3 else "w", "S": lids}
+        sub = {"R": rim, "D": lid, "L": bright if bright != lid else "w", "S": rim if k == 0 else lids}
         out.append(grid(SHOOTER[k], sub))
     return out
 
@@ -53,7 +57,7 @@ def bumper(rim, rims, light, core):
     base = ["..RRR..", ".RHHHR.", "RHSSSHR", "RHSSSHR", "RHSSSHR", ".RHHHR.", "..RRR.."]
     for k in range(3):
         if k == 0:
-            sub = {"R": "s", "H": "c", "S": "d"}
+            sub = {"R": "k", "H": "c", "S": "d"}
         elif k == 1:
             sub = {"R": rims, "H": rim, "S": "w"}
         else:
@@ -72,8 +76,8 @@ def bumper(rim, rims, light, core):
 
 
 BOSS = {
-    0: ["...RRRRR...", "..RDDDDDR..", ".RDDDDDDDR.", "RDDDDDDDDDR", "RDDDDDDDDDR",
-        "RLLLLLLLLLR", "RSSSSSSSSSR", "RSSSSSSSSSR", ".RSSSSSSSR.", "..RSSSSSR..", "...RRRRR..."],
+    0: ["...kkkkk...", "..kLLDDDk..", ".kLDDDDDDk.", "kLDDDDDDDDk", "kDDDDDDDDDk",
+        "kkDDDDDDDkk", "kSkkDDDkkSk", "kSSSkkkSSSk", ".kSSSSSSSk.", "..kSSSSSk..", "...kkkkk..."],
     1: ["...RRRRR...", "..RwwwwwR..", ".RwwrwwwwR.", "RwwwwkwwrwR", "RwrwykywwwR",
         "RwwwykywwwR", "RwwwykywrwR", "RwwwwkwwwwR", ".RllwwwllR.", "..RlllllR..", "...RRRRR..."],
     2: ["...wwwww...", "..wqqqqqw..", ".wqwqqqwqw.", "wqqqwqwqqqw", "wqqqqwqqqqw",
@@ -82,12 +86,13 @@ BOSS = {
 
 
 def boss():
-    return [grid(BOSS[k], {"R": "z", "D": "p", "L": "q", "S": "d"}) for k in range(3)]
+    shut = {"D": "v", "L": "l", "S": "p"}
+    return [grid(BOSS[k], shut if k == 0 else {"R": "z", "D": "p", "L": "q", "S": "d"}) for k in range(3)]
 
 
 def satellite():
     rows = [".RRR.", "RHHHR", "RHCHR", "RHHHR", ".RRR."]
-    subs = [{"R": "s", "H": "d", "C": "c"}, {"R": "p", "H": "z", "C": "w"},
+    subs = [{"R": "k", "H": "s", "C": "c"}, {"R": "p", "H": "z", "C": "w"},
             {"R": "w", "H": "q", "C": "w"}]
     return [grid(rows, s) for s in subs]
 

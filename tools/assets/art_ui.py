@@ -78,7 +78,9 @@ def tile(key):
 
 
 def coin():
-    """The currency: one coin wherever money shows, in the corner and in the prices."""
+    """The currency: one coin wherever money shows, in the corner and in the prices. Text lays
+    an inline sprite out by its width alone, so the coin keeps a clear column on its right,
+    as every glyph of the fonts does, and never touches the digits after it."""
     return from_grid(UI["coin"])
 
 

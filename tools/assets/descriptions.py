@@ -105,11 +105,16 @@ SOUNDS = {
     "snd_speed_up": "slow motion ends",
     "snd_squash": "a glued ball is let go",
     "snd_squish": "glue catches a ball",
-    "snd_song1": "song: Neon Drift (upbeat, A minor, 128 bpm)",
-    "snd_song2": "song: Orbit Lullaby (calm, F major, 84 bpm)",
-    "snd_song3": "song: Hard Eyes (relentless, E minor, 150 bpm)",
-    "snd_song4": "song: Bubble Funk (bouncy, D dorian, 112 bpm)",
-    "snd_song5": "song: Boss Core (dark, D phrygian, 138 bpm)",
+    "snd_song1": "song: Neon Drift (upbeat, A minor, 128 bpm; pulse lead, drum machine; verse, chorus, "
+                 "breakdown, chorus a tone up)",
+    "snd_song2": "song: Orbit Lullaby (a calm waltz, F major, 84 bpm; music-box bell, electric piano, "
+                 "brushes)",
+    "snd_song3": "song: Hard Eyes (relentless, E minor, 150 bpm; snarling lead, punchy kit, tom rolls, "
+                 "half-time breakdown)",
+    "snd_song4": "song: Bubble Funk (bouncy, D dorian, 112 bpm; organ and clavinet, ghost notes, "
+                 "cowbell; four-bar phrases)",
+    "snd_song5": "song: Boss Core (dark, D phrygian, 138 bpm; horn lead, church organ, heavy kit; "
+                 "six-bar stabs, a toms break)",
 }
 
 FONTS = {

@@ -260,13 +260,26 @@ SOUNDS = {
     "snd_speed_up": speed_up, "snd_squash": squash, "snd_squish": squish,
 }
 
-# How loud each effect lands (its loudest 400 ms), in LU from the common level: what matters
-# most stands out, what plays all the time sits a little under the rest, and the laser charge,
-# which restarts every few seconds, stays well in the background.
+# How loud each effect lands (its loudest 400 ms), in LU from the common level, by how much the
+# player must notice it: the explosion and the game over on top; then what a player must not
+# miss (a ship's last eye, a powerup caught, a hit taken, a new best); the game's events; the
+# menu's answers; the sounds that play all the time; and, well in the background, the laser
+# charge, which restarts every few seconds. Each step stands clear of the next.
 COMMON_LUFS = -21.0
-OFFSETS = {"snd_explosion": 4.0, "snd_game_over": 3.0, "snd_bounce": -2.5, "snd_paddle": -2.5,
-           "snd_select": -2.5, "snd_clink": -2.5, "snd_charge_laser": -8.0}
+TIERS = [
+    ("blast", 4.0, ["snd_explosion"]),
+    ("ending", 3.0, ["snd_game_over"]),
+    ("alert", 1.5, ["snd_critical", "snd_powerup", "snd_paddle_hurt", "snd_highscore"]),
+    ("event", 0.0, ["snd_boomerang", "snd_bumper", "snd_burn", "snd_fireball", "snd_glass", "snd_iceball",
+                    "snd_laser", "snd_parry", "snd_purchase", "snd_slow_down", "snd_speed_up", "snd_squash",
+                    "snd_squish"]),
+    ("menu", -1.25, ["snd_blip", "snd_bump", "snd_buzzer"]),
+    ("frequent", -2.5, ["snd_bounce", "snd_paddle", "snd_select", "snd_clink"]),
+    ("background", -8.0, ["snd_charge_laser"]),
+]
+OFFSETS = {name: off for _, off, names in TIERS for name in names}
+assert sorted(OFFSETS) == sorted(SOUNDS), "every effect sits in exactly one tier"
 
 
 def level(name):
-    return COMMON_LUFS + OFFSETS.get(name, 0.0)
+    return COMMON_LUFS + OFFSETS[name]
