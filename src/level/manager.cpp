@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/slow_motion.h"
 #include "game/sound_gates.h"
 #include "level/waves.h"
 
@@ -102,6 +103,10 @@ void Manager::onDraw(Draw& d) {
     counter.valign = VAlign::Middle;
     d.text(w.roomWidth() / 2.0, 16, std::to_string(static_cast<long long>(g.score)), counter);
     if (g.slowmo) d.sprite("spr_pu_slowmo", 0, 5, 5);
+}
+
+void endSlowMotionIn(World& w, double steps) {
+    if (Manager* m = w.first<Manager>()) m->timers[Manager::SlowmoEnd] = steps;
 }
 
 bool takeChargeSound(World& w) {

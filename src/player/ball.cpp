@@ -4,10 +4,10 @@
 #include "engine/world.h"
 #include "game/categories.h"
 #include "game/globals.h"
+#include "game/music.h"
 #include "game/strike.h"
-#include "level/jukebox.h"
+#include "game/walls.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 #include "startup/movement.h"
 
 #include <algorithm>

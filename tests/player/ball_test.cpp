@@ -4,9 +4,9 @@
 #include "effects/fading_ball.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/walls.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "backends/headless/headless.h"
 #include "engine/room.h"
 #include "engine/world.h"
+#include "game/walls.h"
 #include "level/jukebox.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 
 #include <gtest/gtest.h>
 
