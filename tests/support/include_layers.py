@@ -2,8 +2,8 @@
 """The layers of the tree, kept by its includes.
 
 Includes run downward only: the programs (src/apps/*, tools/sim) -> what watches whole runs
-(src/runs, src/autopilot) -> the subsystems -> src/game -> src/engine; the programs also
-include the backends, and a backend includes the engine and itself only. Neither the engine
+(src/runs, src/autopilot) -> the subsystems -> src/game -> src/engine; each program also
+includes its own backend, and a backend includes the engine and itself only. Neither the engine
 nor the game names SDL, OpenAL or the browser. Folders of one layer may include each other,
 but never in a loop.
 
@@ -22,6 +22,8 @@ LAYERS.update({name: 2 for name in SUBSYSTEMS})
 LAYERS.update({"runs": 3, "autopilot": 3})
 LAYERS.update({"apps/desktop": 4, "apps/web": 4, "tools/sim": 4})
 BACKENDS = ["backends/headless", "backends/desktop", "backends/web"]
+# Each program and the backend it runs on.
+PROGRAM_BACKEND = {"apps/desktop": "backends/desktop", "apps/web": "backends/web", "tools/sim": "backends/headless"}
 # Folders of one layer that may include each other (loops aside); the rest stay apart.
 SHARED_LAYERS = {2, 3}
 # The platform libraries and who may name them.
@@ -57,7 +59,7 @@ def allowed(src, dst):
     if src == dst:
         return True
     if dst in BACKENDS:
-        return LAYERS.get(src) == 4
+        return PROGRAM_BACKEND.get(src) == dst
     if src in BACKENDS:
         return dst == "engine"
     a, b = LAYERS.get(src), LAYERS.get(dst)
@@ -144,6 +146,7 @@ def self_test():
         ({"src/player/a.cpp": '#include "runs/run_log.h"'}, "runs"),
         ({"src/autopilot/a.cpp": '#include "apps/desktop/frame_loop.h"'}, "apps/desktop"),
         ({"src/apps/web/a.cpp": '#include "apps/desktop/frame_loop.h"'}, "apps/desktop"),
+        ({"src/apps/web/a.cpp": '#include "backends/desktop/sdl_window.h"'}, "backends/desktop"),
         (
             {
                 "src/player/a.cpp": '#include "level/b.h"',
