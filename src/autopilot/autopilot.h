@@ -36,6 +36,9 @@ double foldBetween(double x, double lo, double hi);
 // slope (within -2..2), for a paddle reaching halfWidth px to either side of its x.
 double paddleXForSlope(double ballX, double slope, double halfWidth);
 
+struct PaddleView; // the paddle as the autopilot sees it in one step (autopilot.cpp)
+struct Target;     // where and when the paddle means to meet a ball
+
 class Autopilot {
   public:
     // skill 1 plays as well as it can; 0 reacts slowly and misjudges a lot.
@@ -50,6 +53,13 @@ class Autopilot {
   private:
     InputState inMenus(World& world);
     InputState inGame(World& world);
+    // The game-over screen or the pause covers the game: click `label` on it.
+    InputState onOverlay(World& world, const char* label);
+    // Where and when to meet the ball it plays, turned to send it at an eye; the paddle's own
+    // place when no ball is coming.
+    Target planReturn(World& world, const PaddleView& v);
+    // Points toward `goal` as it saw the screen a few steps ago.
+    void steer(const PaddleView& v, double goal, InputState& out);
     // Moves the pointer onto a button and clicks it a few steps later; false when none shows.
     bool clickButton(World& world, const char* label, InputState& out);
     void click(double x, double y, InputState& out);

@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/music.h"
 
 EB_REGISTER_KIND(Jukebox);
 

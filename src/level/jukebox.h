@@ -1,6 +1,7 @@
 #pragma once
 // The Jukebox plays one random song of the five, looped, from its room's start to its end.
 #include "engine/entity.h"
+#include "game/music.h"
 
 class Jukebox : public Entity {
     EB_KIND(Jukebox)
@@ -13,5 +14,3 @@ class Jukebox : public Entity {
     void onDraw(Draw&) override {}
     void fields(Fields& f) override;
 };
-// stopSong on the room's Jukebox, if there is one.
-void stopSong(World& w);

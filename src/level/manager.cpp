@@ -1,7 +1,10 @@
 #include "level/manager.h"
 
+#include "enemies/ship.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/screens.h"
+#include "game/slow_motion.h"
 #include "game/sound_gates.h"
 #include "level/waves.h"
 
@@ -51,7 +54,7 @@ void Manager::onStep() {
     Globals& g = globals(w);
 
     // Level advance: the field is clear and no wave is on its way.
-    if (w.countNamed("Ship") == 0 && timers[NextWave] < 0) {
+    if (w.count<Ship>() == 0 && timers[NextWave] < 0) {
         g.score += 1;
         timers[NextWave] = kWaveDelay;
         if (w.audio().isAssetPlaying("snd_charge_laser")) w.audio().stopAsset("snd_charge_laser");
@@ -70,7 +73,7 @@ void Manager::onStep() {
 
     if (w.input().escapeHeld || w.input().backspaceHeld || forcepause) {
         forcepause = false;
-        w.createByName("Pause", x, y, 50);
+        openPause(w, x, y);
     }
 
     // A shake lasts exactly one step; a writer has to assign it again for the next one.
@@ -102,6 +105,10 @@ void Manager::onDraw(Draw& d) {
     counter.valign = VAlign::Middle;
     d.text(w.roomWidth() / 2.0, 16, std::to_string(static_cast<long long>(g.score)), counter);
     if (g.slowmo) d.sprite("spr_pu_slowmo", 0, 5, 5);
+}
+
+void endSlowMotionIn(World& w, double steps) {
+    if (Manager* m = w.first<Manager>()) m->timers[Manager::SlowmoEnd] = steps;
 }
 
 bool takeChargeSound(World& w) {

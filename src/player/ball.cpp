@@ -4,10 +4,11 @@
 #include "engine/world.h"
 #include "game/categories.h"
 #include "game/globals.h"
+#include "game/music.h"
+#include "game/screens.h"
 #include "game/strike.h"
-#include "level/jukebox.h"
+#include "game/walls.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 #include "startup/movement.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void Ball::onTimer(int n) {
         break;
     case Lost:
         // Another ball may have come into play meanwhile; then the run goes on.
-        if (world().count<Ball>() <= 1) world().createByName("GameOver", 0, 0, 50);
+        if (world().count<Ball>() <= 1) openGameOver(world());
         remove();
         break;
     case MagnetPuff:

@@ -4,10 +4,10 @@
 #include "engine/world.h"
 #include "game/categories.h"
 #include "game/globals.h"
+#include "game/walls.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
-#include "powerups/waypoint.h"
+#include "player/waypoint.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "engine/world.h"
 #include "game/categories.h"
 #include "game/globals.h"
-#include "level/jukebox.h"
+#include "game/music.h"
 #include "player/ball.h"
 #include "powerups/powerup.h"
 #include "startup/movement.h"

@@ -46,7 +46,7 @@ class Paddle : public Entity {
     void declareCollisions(Collisions& c) override;
     void fields(Fields& f) override;
 
-    // A projectile hits it (paddle_hits.cpp).
+    // A projectile hits it (enemies/paddle_hits.cpp: what the enemies' shots do).
     void touchProjectile(Entity& shot);
     // It catches a falling Powerup (paddle_pickup.cpp).
     void touchPowerup(Powerup& pu);

@@ -1,10 +1,10 @@
 // The Paddle catching a falling Powerup: the entry's effect, a little growth and a sound.
 #include "engine/world.h"
 #include "game/globals.h"
-#include "level/manager.h"
+#include "game/slow_motion.h"
+#include "game/walls.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 #include "powerups/powerup.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void spawnGhostBalls(World& w) {
 
 void startSlowMotion(World& w) {
     globals(w).slowmo = true;
-    if (Manager* m = w.first<Manager>()) m->timers[Manager::SlowmoEnd] = kSlowmoTime;
+    endSlowMotionIn(w, kSlowmoTime);
     playSound(w, "snd_slow_down");
 }
 

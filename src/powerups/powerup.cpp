@@ -2,7 +2,7 @@
 
 #include "engine/world.h"
 #include "game/globals.h"
-#include "player/walls.h"
+#include "game/walls.h"
 
 #include <vector>
 

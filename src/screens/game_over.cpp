@@ -2,12 +2,15 @@
 
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/screens.h"
 #include "level/jukebox.h"
 #include "screens/frozen_frame.h"
 #include "screens/ui_button.h"
 #include "startup/saved_state.h"
 
 EB_REGISTER_KIND(GameOver);
+
+void openGameOver(World& w) { w.create<GameOver>(0, 0, 50); }
 
 namespace {
 struct ZoneBonus {

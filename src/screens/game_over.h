@@ -1,7 +1,7 @@
 #pragma once
 // GameOver: the end of a run. Freezes the field, pays the level reached and the one-time
 // bonuses, records the high score, reveals the results line by line and offers Play Again
-// and Menu. The last ball creates it by name.
+// and Menu. The last ball to leave the room opens it (game/screens.h).
 #include "engine/entity.h"
 #include "engine/interfaces.h"
 

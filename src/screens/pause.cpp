@@ -2,10 +2,13 @@
 
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/screens.h"
 #include "screens/frozen_frame.h"
 #include "screens/ui_button.h"
 
 EB_REGISTER_KIND(Pause);
+
+void openPause(World& w, double x, double y) { w.create<Pause>(x, y, 50); }
 
 void Pause::onCreate() {
     World& w = world();

@@ -185,17 +185,19 @@ TEST(AutopilotPlay, ItsRunIsTheRunItsInputMakes) {
     EXPECT_EQ(traceStep(played, 3000).dump(), traceStep(replayed, 3000).dump());
 }
 
+template <class T> Entity& dropAt(World& w, double x) { return w.create<T>(x, 100, 4); }
+
 // While no ball needs it, the autopilot steps aside from a shot falling onto the paddle and goes
 // for a powerup falling beside it.
 TEST(AutopilotPlay, SparesTimeToDodgeShotsAndCatchPowerups) {
     struct Case {
         const char* what;
-        const char* kind;
+        Entity& (*drop)(World&, double x);
         double dx; // from the paddle
-    } cases[] = {{"a Fireball onto the paddle", "Fireball", 0},
-                 {"an Iceball at its edge", "Iceball", 12},
-                 {"a powerup to the left", "Powerup", -30},
-                 {"a powerup to the right", "Powerup", 28}};
+    } cases[] = {{"a Fireball onto the paddle", dropAt<Fireball>, 0},
+                 {"an Iceball at its edge", dropAt<Iceball>, 12},
+                 {"a powerup to the left", dropAt<Powerup>, -30},
+                 {"a powerup to the right", dropAt<Powerup>, 28}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Played p(played(6));
@@ -204,15 +206,15 @@ TEST(AutopilotPlay, SparesTimeToDodgeShotsAndCatchPowerups) {
         ASSERT_TRUE(p.runUntil(2000, [&] { return w.roomName() == "game" && globals(w).score >= 0; }));
         Paddle& paddle = *w.first<Paddle>();
         paddle.x = 48;
-        Entity* e = w.createByName(c.kind, 48 + c.dx, 100, 4);
-        ASSERT_NE(e, nullptr);
-        if (std::string(c.kind) != "Powerup") {
-            e->setVspeed(0.5);
-            e->gravity = 0.005;
+        Entity& e = c.drop(w, 48 + c.dx);
+        const bool powerup = e.is<Powerup>();
+        if (!powerup) {
+            e.setVspeed(0.5);
+            e.gravity = 0.005;
         }
         const double width = paddle.xScale;
         p.runUntil(150, [] { return false; });
-        if (std::string(c.kind) == "Powerup") {
+        if (powerup) {
             EXPECT_EQ(w.count<Powerup>(), 0);
             EXPECT_GT(paddle.xScale, width); // every catch widens the paddle
         } else {
@@ -237,9 +239,7 @@ TEST(AutopilotRunLog, CountsCatchesHitsAndHowTheRunEnded) {
             p.rig.run(1);
             p.session.afterStep(p.rig.world);
         };
-        Entity* pu = w.createByName("Powerup", paddle.x, paddle.y - 12, 90);
-        ASSERT_NE(pu, nullptr);
-        const int kind = int(pu->frame);
+        const int kind = int(w.create<Powerup>(paddle.x, paddle.y - 12, 90).frame);
         for (int i = 0; i < 30 && w.count<Powerup>() > 0; ++i) step();
         w.create<Laser>(paddle.x, paddle.y - 20, 4, [](Laser& l) { l.setVspeed(1.6); });
         for (int i = 0; i < 30 && w.count<Laser>() > 0; ++i) step();

@@ -1,5 +1,6 @@
 // Eyes: the kind choice, the strike rule for Balls and parried Lasers, and death.
 #include "backends/headless/headless.h"
+#include "effects/debris.h"
 #include "enemies/eye.h"
 #include "enemies/projectiles.h"
 #include "enemies/ship.h"
@@ -141,12 +142,15 @@ TEST(EnemiesEye, LowTiersDieTenStepsAfterTheFirstStrike) {
     struct Case {
         int tier;
         double percent;
-        const char* sound;    // released with the death projectile, or null
-        const char* released; // kind released
+        const char* sound; // released with the death projectile, or null
+        KindId released;   // kind released, or -1
     };
-    const Case cases[] = {{0, 0, nullptr, nullptr},           {0, 100, nullptr, nullptr},
-                          {1, 0, "snd_fireball", "Fireball"}, {1, 100, nullptr, nullptr},
-                          {2, 0, "snd_iceball", "Iceball"},   {2, 100, nullptr, nullptr}};
+    const Case cases[] = {{0, 0, nullptr, -1},
+                          {0, 100, nullptr, -1},
+                          {1, 0, "snd_fireball", kindIdOf<Fireball>()},
+                          {1, 100, nullptr, -1},
+                          {2, 0, "snd_iceball", kindIdOf<Iceball>()},
+                          {2, 100, nullptr, -1}};
     for (const Case& c : cases) {
         EyeField f;
         Ship& s = f.arrivedShip(0, c.tier, c.percent);
@@ -164,19 +168,18 @@ TEST(EnemiesEye, LowTiersDieTenStepsAfterTheFirstStrike) {
         EXPECT_EQ(f.stepsUntilGone(e), 5) << c.tier;
         int debris = 0;
         for (const Entity* d : f.w.allEntities())
-            if (d->kindName() == "Debris" && d->spriteName() == look && d->xScale == 0.2 && d->alpha == 1)
-                ++debris;
+            if (d->is<Debris>() && d->spriteName() == look && d->xScale == 0.2 && d->alpha == 1) ++debris;
         EXPECT_EQ(debris, 4);
-        const int releasedCount = f.w.countNamed("Fireball") + f.w.countNamed("Iceball") +
-                                  f.w.countNamed("Swirlie") + f.w.countNamed("Laser");
-        if (!c.released) {
+        const int releasedCount =
+            f.w.count<Fireball>() + f.w.count<Iceball>() + f.w.count<Swirlie>() + f.w.count<Laser>();
+        if (c.released < 0) {
             EXPECT_EQ(releasedCount, 0) << c.tier << " " << c.percent;
             continue;
         }
         EXPECT_EQ(releasedCount, 1);
         EXPECT_EQ(f.played(c.sound), 1);
         for (const Entity* p : f.w.allEntities()) {
-            if (p->kindName() != c.released) continue;
+            if (p->kind() != c.released) continue;
             EXPECT_EQ(p->depth, 4);
             EXPECT_NEAR(p->x, ex, 1e-9);
             EXPECT_NEAR(p->vspeed(), 0.505, 1e-9); // 0.5, then one step of gravity

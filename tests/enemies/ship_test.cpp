@@ -1,5 +1,6 @@
 // Ships: the wait, the eye layouts, the descent and spin, the destroy animation and explosion.
 #include "backends/headless/headless.h"
+#include "effects/debris.h"
 #include "enemies/eye.h"
 #include "enemies/ship.h"
 #include "enemies_rig.h"
@@ -197,9 +198,9 @@ TEST(EnemiesShip, DestroyAnimationStillHoldsUpTheLevel) {
     r.rig.run(60);
     EXPECT_TRUE(s.destroyAnimation);
     EXPECT_EQ(r.g().score, -1);
-    EXPECT_EQ(r.w.countNamed("Ship"), 1);
+    EXPECT_EQ(r.w.count<Ship>(), 1);
     r.rig.run(1);
-    EXPECT_EQ(r.w.countNamed("Ship"), 0);
+    EXPECT_EQ(r.w.count<Ship>(), 0);
     EXPECT_EQ(r.g().score, 0);
 }
 
@@ -230,7 +231,7 @@ TEST(EnemiesShip, DebrisByEyeSlotsWhateverWasStruck) {
         ASSERT_EQ(r.w.count<Ship>(), 0);
         int large = 0, small = 0;
         for (const Entity* e : r.w.allEntities()) {
-            if (e->kindName() != "Debris") continue;
+            if (!e->is<Debris>()) continue;
             EXPECT_EQ(e->frame, 3);
             if (e->xScale == 1) {
                 ++large;

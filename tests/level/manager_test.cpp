@@ -1,7 +1,9 @@
 #include "backends/headless/headless.h"
+#include "enemies/ship.h"
 #include "engine/world.h"
 #include "game/globals.h"
 #include "level/manager.h"
+#include "screens/pause.h"
 #include "startup/game_rig.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ TEST(LevelManager, LevelZeroShowsUntilTheFirstWaveIsDue) {
         ASSERT_EQ(glyphsDrawn(rig.renderer, "fnt_cyber2"), "0") << "step " << step;
         ASSERT_EQ(rig.g().score, 0);
         ASSERT_GT(m.timers[Manager::NextWave], 0) << "step " << step;
-        ASSERT_EQ(rig.world.countNamed("Ship"), 0);
+        ASSERT_EQ(rig.world.count<Ship>(), 0);
     }
     EXPECT_NEAR(m.backgroundFadeAlpha, 1, 1e-9); // darkened all the way to the wave
     // The counter is grey, centred on (room width / 2, 16), drawn over the black cover.
@@ -200,9 +202,7 @@ TEST(LevelManager, PauseRequestsAreConsumed) {
     m.forcepause = true;
     rig.run(1);
     EXPECT_FALSE(m.forcepause);
-    if (KindRegistry::instance().byName("Pause")) {
-        EXPECT_EQ(rig.world.countNamed("Pause"), 1);
-    }
+    EXPECT_EQ(rig.world.count<Pause>(), 1);
 }
 
 } // namespace

@@ -4,9 +4,10 @@
 #include "effects/fading_ball.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/walls.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
+#include "screens/game_over.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(PlayerBall, TwoBallsLeavingTogetherMakeTheSecondTheLast) {
     f.rig.run(70);
     EXPECT_EQ(f.played("snd_game_over"), 1);
     EXPECT_EQ(f.w.count<Ball>(), 0);
-    EXPECT_EQ(f.w.countNamed("GameOver"), 1);
+    EXPECT_EQ(f.w.count<GameOver>(), 1);
 }
 
 TEST(PlayerBall, TheLastBallWaitsForTheGameOverScreenOnlyWhileItIsAlone) {
@@ -185,7 +186,7 @@ TEST(PlayerBall, TheLastBallWaitsForTheGameOverScreenOnlyWhileItIsAlone) {
     f.rig.run(60);
     EXPECT_EQ(f.w.find(lostId), nullptr);
     EXPECT_EQ(f.w.count<Ball>(), 1);
-    EXPECT_EQ(f.w.countNamed("GameOver"), 0);
+    EXPECT_EQ(f.w.count<GameOver>(), 0);
 }
 
 TEST(PlayerBall, GlassSendsPlainBallsBackButGhostsAndHiddenGlassLetThemThrough) {

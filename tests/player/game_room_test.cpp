@@ -3,10 +3,12 @@
 #include "backends/headless/headless.h"
 #include "engine/room.h"
 #include "engine/world.h"
+#include "game/walls.h"
 #include "level/jukebox.h"
+#include "level/manager.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
+#include "screens/game_over.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +54,8 @@ TEST(PlayerGameRoom, HoldsTheFieldAroundThePaddleAndTheFirstBall) {
     EXPECT_DOUBLE_EQ(background->depth, 1000);
     ASSERT_NE(background->sprite, nullptr);
     EXPECT_EQ(background->sprite->name, "spr_background0");
-    EXPECT_EQ(r.w.countNamed("Manager"), 1);
-    EXPECT_EQ(r.w.countNamed("Jukebox"), 1);
+    EXPECT_EQ(r.w.count<Manager>(), 1);
+    EXPECT_EQ(r.w.count<Jukebox>(), 1);
 
     int topWalls = 0;
     for (const Wall* wall : r.all<Wall>()) {
@@ -113,7 +115,7 @@ TEST(PlayerGameRoom, ABallMissedByThePaddleEndsTheRunOnce) {
     EXPECT_EQ(f.played("snd_game_over"), 1);
     EXPECT_EQ(f.played("snd_paddle"), 0);
     EXPECT_EQ(f.w.count<Ball>(), 0);
-    EXPECT_EQ(f.w.countNamed("GameOver"), 1);
+    EXPECT_EQ(f.w.count<GameOver>(), 1);
 }
 
 TEST(PlayerGameRoom, LosingTheLastBallStopsTheMusicAndOpensTheGameOverScreenOnce) {
@@ -130,9 +132,9 @@ TEST(PlayerGameRoom, LosingTheLastBallStopsTheMusicAndOpensTheGameOverScreenOnce
     ASSERT_GE(lostAt, 0);
     EXPECT_FALSE(r.rig.audio.isPlaying(jukebox->songCurrent));
     r.rig.run(59);
-    EXPECT_EQ(r.w.countNamed("GameOver"), 0);
+    EXPECT_EQ(r.w.count<GameOver>(), 0);
     r.rig.run(1);
-    EXPECT_EQ(r.w.countNamed("GameOver"), 1);
+    EXPECT_EQ(r.w.count<GameOver>(), 1);
     r.rig.run(100);
     EXPECT_EQ(r.played("snd_game_over"), 1);
 }

@@ -3,10 +3,10 @@
 #include "backends/headless/headless.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/walls.h"
 #include "level/manager.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 #include "powerups/powerup.h"
 
 #include <gtest/gtest.h>

@@ -79,7 +79,7 @@ TEST(PlayerPaddle, ADazeMirrorsThePointer) {
 
 TEST(PlayerPaddle, ShrinkingAwayPaysTheLevelOnceAndStopsTheSong) {
     PlayerRig f;
-    const auto* song = static_cast<const Jukebox*>(f.w.createByName("Jukebox", 0, 0, 0));
+    const Jukebox* song = &f.w.create<Jukebox>(0, 0, 0);
     ASSERT_TRUE(f.rig.audio.isPlaying(song->songCurrent));
     Paddle& p = f.paddle(48);
     f.rig.pointer(48, 100);

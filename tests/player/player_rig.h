@@ -3,9 +3,9 @@
 // Walls and Glass where a test needs them.
 #include "backends/headless/headless.h"
 #include "game/globals.h"
+#include "game/walls.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 #include "sounds.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "backends/headless/headless.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/walls.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 #include "powerups/drops.h"
 #include "powerups/powerup.h"
 

@@ -55,15 +55,30 @@ void expectBuiltInCatalogue(const Globals& g) {
     EXPECT_EQ(g.struct_powerups.enabled, b.enabled);
 }
 
-// The powerup file as the game writes it, for a catalogue.
-std::string powerupBytes(const PowerupCatalogue& c) {
-    nlohmann::ordered_json j;
-    j["unlocked"] = c.unlocked;
-    j["enabled"] = c.enabled;
-    j["name"] = c.name;
-    j["description"] = c.description;
-    return j.dump() + '\0';
-}
+// The powerup file as the game writes it: compact JSON, its members in this order, the text as
+// it is (no \u escapes), then one zero byte. This one holds the built-in catalogue...
+const std::string kBuiltInPowerupFile =
+    std::string(R"({"unlocked":[true,false,false,false,false,false,false,false,false,false,false,false],)"
+                R"("enabled":[true,false,false,false,false,false,false,false,false,false,false,false],)"
+                R"("name":["Plus","Ghostballs","Guard","Fireball","Magnet","Slowmo","Glue","Bubble",)"
+                R"("Boomerang","Assist","Bigger","Reflect"],)"
+                R"("description":["Paddle size way up.","Spawns 2 ghost balls.","Protects ball from falls.",)"
+                R"("Burn through enemies.","Attracted to targets.","Slows time.","Balls stick to paddle.",)"
+                R"("Protective bubble shield.","Always comes back.","Preview ball direction.",)"
+                R"("Ball size + dmg up.","Reflect hazards."]})") +
+    '\0';
+// ...and this one oddCatalogue() below (each "\xC3\xA9" is an e with an acute accent).
+const std::string kOddPowerupFile =
+    std::string(
+        R"({"unlocked":[true,false,true,false,true,false,true,false,true,false,true,false],)"
+        R"("enabled":[true,false,false,false,true,false,false,false,true,false,false,false],)"
+        "\"name\":[\"Thing 0 \xC3\xA9\",\"Thing 1 \xC3\xA9\",\"Thing 2 \xC3\xA9\",\"Thing 3 \xC3\xA9\","
+        "\"Thing 4 \xC3\xA9\",\"Thing 5 \xC3\xA9\",\"Thing 6 \xC3\xA9\",\"Thing 7 \xC3\xA9\","
+        "\"Thing 8 \xC3\xA9\",\"Thing 9 \xC3\xA9\",\"Thing 10 \xC3\xA9\",\"Thing 11 \xC3\xA9\"],"
+        R"("description":["Does \"0\"","Does \"1\"","Does \"2\"","Does \"3\"","Does \"4\"",)"
+        R"("Does \"5\"","Does \"6\"","Does \"7\"","Does \"8\"","Does \"9\"","Does \"10\"",)"
+        R"("Does \"11\""]})") +
+    '\0';
 
 PowerupCatalogue oddCatalogue() {
     PowerupCatalogue c;
@@ -136,7 +151,7 @@ TEST(StartupSavedState, PowerupFileIsJsonThenOneZeroByte) {
 
 TEST(StartupSavedState, PowerupFileReplacesTheCatalogueAndWritesBackUnchanged) {
     const PowerupCatalogue odd = oddCatalogue();
-    const std::string exact = powerupBytes(odd);
+    const std::string& exact = kOddPowerupFile;
     nlohmann::json reordered = nlohmann::json::parse(exact.substr(0, exact.size() - 1)); // keys sorted
     const std::string variants[] = {
         exact, exact.substr(0, exact.size() - 1), // no zero byte: read to the end
@@ -263,14 +278,14 @@ TEST(StartupSavedState, LinksAtSaveNamesAreNotFollowed) {
     rig.storage.flush();
     EXPECT_FALSE(std::filesystem::is_symlink(rig.dataDir / "Ping.pong"));
     EXPECT_FALSE(std::filesystem::exists(rig.dataDir / "Bing.bong.bad"));
-    EXPECT_EQ(fileText(rig, kPowerupFile), powerupBytes(PowerupCatalogue::builtIn()));
+    EXPECT_EQ(fileText(rig, kPowerupFile), kBuiltInPowerupFile);
     std::ifstream in(secret);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Settings]\ncurrency=1000\n");
 }
 
 TEST(StartupSavedState, BadPowerupFileIsKeptAsideAndTheBuiltInsStay) {
     const auto edited = [](auto edit) {
-        std::string exact = powerupBytes(oddCatalogue());
+        const std::string& exact = kOddPowerupFile;
         nlohmann::ordered_json j = nlohmann::ordered_json::parse(exact.substr(0, exact.size() - 1));
         edit(j);
         return j.dump() + '\0';
@@ -296,13 +311,13 @@ TEST(StartupSavedState, BadPowerupFileIsKeptAsideAndTheBuiltInsStay) {
         EXPECT_EQ(rig.storage.read("Bing.bong.bad"), bytes);
         // The next save writes a good file beside the kept one.
         savePowerups(rig.world);
-        EXPECT_EQ(fileText(rig, kPowerupFile), powerupBytes(PowerupCatalogue::builtIn()));
+        EXPECT_EQ(fileText(rig, kPowerupFile), kBuiltInPowerupFile);
         EXPECT_EQ(rig.storage.read("Bing.bong.bad"), bytes);
     }
 }
 
 TEST(StartupSavedState, ExtraPowerupEntriesAreIgnored) {
-    std::string exact = powerupBytes(oddCatalogue());
+    const std::string& exact = kOddPowerupFile;
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(exact.substr(0, exact.size() - 1));
     for (const char* m : {"unlocked", "enabled"}) j[m].push_back(true);
     for (const char* m : {"name", "description"}) j[m].push_back("Thirteenth");

@@ -10,63 +10,14 @@
 set -euo pipefail
 game=$1 close=$2 work=$3
 
-for tool in Xvfb xdotool import convert identify; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
 rm -rf "$work"
 mkdir -p "$work"
-
-game_pid=
-cleanup() {
-    [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [[ -f $work/game.log ]] && sed 's/^/  game: /' "$work/game.log" | tail -20; exit 1; }
-
-source "$(dirname "$0")/../../support/xvfb.sh"
+source "$(dirname "$0")/../../support/xvfb_game.sh"
+need_tools Xvfb xdotool import convert identify
 start_xvfb "$work"
 
-# In a sanitizer build the exit status must not count what the system's own libraries
-# (D-Bus, the GL driver) keep until exit; our code's leaks are the unit tests' business.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-# Starts the game with its saves in $1; sets game_pid and wid.
-start_game() {
-    mkdir -p "$1"
-    EYEBOUNCE_VERBOSE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$1" "$game" >"$work/game.log" 2>&1 &
-    game_pid=$!
-    local t0=$(date +%s%N)
-    wid=
-    while [[ -z $wid ]]; do
-        wid=$(xdotool search --onlyvisible --name '^Eyebounce$' 2>/dev/null | head -1 || true)
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        (( ($(date +%s%N) - t0) / 1000000 < 40000 )) ||
-            fail "no window within 40 s (a hang, not a speed goal); windows: $(xwininfo -root -tree | grep -ci eyebounce)"
-        [[ -z $wid ]] && sleep 0.05
-    done
-    echo "window $wid after $(( ($(date +%s%N) - t0) / 1000000 )) ms"
-}
-
-# Waits up to 5 s for the game to end; sets status to its exit status.
-wait_exit() {
-    for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=
-}
-
-# Moves the pointer to a room position (the window is 6 times the room) and checks it got there.
-point_at() {
-    xdotool mousemove --window "$wid" $(( $1 * 6 )) $(( $2 * 6 ))
-    eval "$(xdotool getmouselocation --shell)"
-    local mx=$X my=$Y
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    (( mx - X == $1 * 6 && my - Y == $2 * 6 )) || fail "pointer at $mx,$my, not over room point $1,$2"
-}
-
 # ---- run 0: no display ----
+log=$work/game.log
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME="$work/data0" \
     timeout 30 "$game" >"$work/game.log" 2>&1 || status=$?
@@ -75,22 +26,12 @@ grep -q "^eyebounce: no display to open the window on" "$work/game.log" || fail 
 echo "no display: status 1, $(grep '^eyebounce: ' "$work/game.log")"
 
 # ---- run 1: look, then Quit ----
-start_game "$work/data1"
-# The start-up room's 5 steps, then the title room settles: looked at again until it shows,
-# for as long as a slow (sanitized, busy) machine may need.
-sleep 1.5
-for _ in $(seq 20); do
-    import -window "$wid" "$work/title.png" || fail "no screenshot"
-    lit=$(convert "$work/title.png" -colorspace Gray -threshold 0 -format '%[fx:mean]' info:)
-    colours=$(identify -format '%k' "$work/title.png")
-    awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' && ((colours > 2)) && break
-    sleep 0.5
-done
+start_game "$work/run1" "$game"
+wait_scene "room title, menu, windowed"
+wait_picture "$work/title.png"
 read -r w h < <(identify -format '%w %h\n' "$work/title.png")
 (( w * 5 == h * 3 )) || fail "screenshot is ${w}x${h}, not 3:5"
 echo "screenshot ${w}x${h}, ${colours} colours, $lit of it not black"
-awk -v f="$lit" 'BEGIN { exit !(f > 0.01) }' || fail "the screenshot is blank"
-(( colours > 2 )) || fail "the screenshot has only $colours colours"
 
 point_at 48 128 # the Quit button
 xdotool click 1
@@ -99,18 +40,17 @@ wait_exit
 echo "Quit: status 0"
 
 # ---- run 2: close the window ----
-start_game "$work/data2"
-saved="$work/data2/eyebounce/Ping.pong"
-for _ in $(seq 400); do [[ -f $saved ]] && break; sleep 0.05; done
-sleep 0.5
+start_game "$work/run2" "$game"
+saved="$work/run2/data/eyebounce/Ping.pong"
+# The start-up room writes the settings; the title room then stands until the window closes.
+wait_scene "room title, menu, windowed"
 [[ -f $saved ]] || fail "no settings file after the start-up room"
 before=$(stat -c %y "$saved")
 point_at 48 96 # over Options, without pressing
-sleep 0.1
 "$close" "$wid" || fail "could not send the close request"
 wait_exit
 [[ $status == 0 ]] || fail "closing the window ended the game with status $status"
-[[ -f $saved ]] || fail "no Ping.pong in $work/data2/eyebounce"
+[[ -f $saved ]] || fail "no Ping.pong in $work/run2/data/eyebounce"
 [[ $(stat -c %y "$saved") != "$before" ]] || fail "closing did not save the settings at the room's end"
 echo "close: status 0, settings saved"
 echo "PASS"

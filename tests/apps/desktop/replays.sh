@@ -9,39 +9,27 @@
 #             nothing, and Escape ends it with status 0;
 #   bad file: a file that is no replay, or a cut-off one, is refused with status 2 before any
 #             window opens.
-# The game's --verbose lines say what is in front and what the playback does.
+# The game's debug lines (start_game turns them on) say what is in front and what the playback does.
 # Usage: replays.sh EYEBOUNCE EYEBOUNCE_SIM X_CLOSE WORK_DIR
 set -euo pipefail
 game=$1 sim=$2 close=$3 work=$4
 
-for tool in Xvfb xdotool xprop; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
 rm -rf "$work"
 mkdir -p "$work/keep" "$work/playback"
 source "$(dirname "$0")/../../support/xvfb_game.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+need_tools Xvfb xdotool xprop
 start_xvfb "$work"
-
-# Waits up to $3 seconds (a slow machine, not a speed goal) for a line of the log $2 matching $1.
-wait_for() {
-    for _ in $(seq $(($3 * 20))); do
-        grep -q -- "$1" "$2" && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-        sleep 0.05
-    done
-    fail "no \"$1\" within $3 s"
-}
 
 # ---- keep: a run of the desktop game, verified headless ----
 work=$work/keep
 saves=$work/saves
-start_game "$work" "$game" --autopilot --verbose --data-dir "$saves"
-wait_for "room game, playing" "$work/game.log" 60
-sleep 1 # the autopilot plays on for a moment
+start_game "$work" "$game" --autopilot --data-dir "$saves"
+wait_log "room game, playing" 60
+# The run is under way once the ball has first run into a wall (each push-out of a wall is
+# logged); the window mode changes in the middle of it.
+wait_log "Got the F out after" 60
 xdotool key --window "$wid" F11
-wait_for "room game, playing, fullscreen" "$work/game.log" 10
-sleep 1
+wait_log "room game, playing, fullscreen"
 "$close" "$wid" || fail "could not send the close request"
 wait_exit
 [[ $status == 0 ]] || fail "closing the window ended the game with status $status"
@@ -61,20 +49,19 @@ work=${work%/keep}/playback
 "$sim" --seed 7 --autopilot --skill 0 --steps 6000 --record "$work/run.ebr" 2>/dev/null ||
     fail "the runner did not record a run"
 want=$("$sim" --replay "$work/run.ebr") || fail "the runner does not verify its own replay"
-start_game "$work" "$game" --replay "$work/run.ebr" --verbose
-log=$work/game.log
-wait_for "room game, playing" "$log" 30
+start_game "$work" "$game" --replay "$work/run.ebr"
+wait_log "room game, playing"
 xdotool key --window "$wid" space
-wait_for "replay paused at step" "$log" 10
+wait_log "replay paused at step"
 paused=$(sed -n 's/.*replay paused at step \([0-9]*\).*/\1/p' "$log")
 for n in 1 2; do
     xdotool key --window "$wid" Right
-    wait_for "replay stepped to step $((paused + n))$" "$log" 10
+    wait_log "replay stepped to step $((paused + n))$"
 done
 xdotool key --window "$wid" space 4
-wait_for "replay resumed at step $((paused + 2))$" "$log" 10
-wait_for "replay speed 4" "$log" 10
-wait_for "replay ended" "$log" 120
+wait_log "replay resumed at step $((paused + 2))$"
+wait_log "replay speed 4"
+wait_log "replay ended" 120
 got=$(sed -n 's/.*replay ended: //p' "$log")
 [[ $got == "$want" ]] || fail "the window's replay ended as \"$got\", the runner's as \"$want\""
 grep -q "differs" "$log" && fail "the window's replay differs from the recording"

@@ -7,66 +7,31 @@
 #   - title -> tutorial -> play; another window taking the focus pauses the game;
 #     Resume, then the ball is let fall: game over, and Play Again starts a new run;
 #     minimising the window pauses it again.
-# The game's --verbose lines say which room and screen are in front.
+# The game's debug lines (start_game turns them on) say which room and screen are in front.
 # Usage: window_manager.sh EYEBOUNCE WORK_DIR
 set -euo pipefail
 game=$1 work=$2
 W=1366 H=768
 
-for tool in Xvfb openbox xdotool xwininfo xprop xmessage; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
 rm -rf "$work"
 mkdir -p "$work"
-
-wm_pid= game_pid= other_pid=
-cleanup() {
-    for p in "$other_pid" "$game_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n $p ]] && kill "$p" 2>/dev/null || true
-    done
-}
-trap cleanup EXIT
-log=$work/game.log
-fail() { echo "FAIL: $*"; [[ -f $log ]] && sed 's/^/  game: /' "$log" | tail -20; exit 1; }
-
-source "$(dirname "$0")/../../support/xvfb.sh"
+source "$(dirname "$0")/../../support/xvfb_game.sh"
+need_tools Xvfb openbox xdotool xwininfo xprop xmessage
 start_xvfb "$work" "${W}x${H}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # A busy machine may make openbox give up at first: start it again then.
 wm_pid=
+wm_running() { kill -0 "$wm_pid" 2>/dev/null; }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || ! wm_running; }
 for _ in 1 2 3; do
-    [[ -n $wm_pid ]] && kill -0 "$wm_pid" 2>/dev/null && break
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
-        kill -0 "$wm_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    also_kill "$wm_pid"
+    xvfb_poll 10 wm_ready
+    wm_running && break
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
 
-# Waits up to $2 seconds (default 15: a slow machine, not a speed goal) for a line of the game's log matching $1.
-wait_for() {
-    local limit=$(( ${2:-15} * 20 ))
-    for _ in $(seq "$limit"); do
-        grep -q -- "$1" "$log" && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-        sleep 0.05
-    done
-    fail "no \"$1\" within ${2:-15} s"
-}
-# The last scene line, e.g. "room game, paused, windowed".
-scene() { grep '^eyebounce: room ' "$log" | tail -1 | sed 's/^eyebounce: //'; }
-wait_scene() {
-    for _ in $(seq $(( ${2:-15} * 20 ))); do
-        [[ $(scene) == "$1" ]] && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-        sleep 0.05
-    done
-    fail "the scene is \"$(scene)\", not \"$1\""
-}
 # Sets x, y, w, h (the picture area) and fl, fr, ft, fb (the frame) of the game's window.
 geometry() {
     local info extents
@@ -78,29 +43,36 @@ geometry() {
     extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
     IFS=, read -r fl fr ft fb <<<"${extents:-0,0,0,0}"
 }
-key() { xdotool key --clearmodifiers "$@"; sleep 0.25; }
-setting() { sed -n "s/^$1 *= *//p" "$data/eyebounce/Ping.pong" 2>/dev/null || true; }
-wait_setting() {
-    for _ in $(seq 40); do [[ $(setting "$1") == "$2" ]] && return 0; sleep 0.05; done
-    fail "the settings file has $1=$(setting "$1"), not $2"
+# Until the arithmetic test $1 on the geometry holds, for up to $2 s (10 unless told).
+geometry_is() { geometry && (($1)); }
+wait_geometry() { xvfb_poll "${2:-10}" geometry_is "$1"; }
+# Whether the geometry keeps to the test $1 at each of 6 looks 0.05 s apart: a window that
+# must not change has no moment to wait for, so it is watched for a while instead.
+keeps_geometry() {
+    local _
+    for _ in 1 2 3 4 5 6; do
+        geometry_is "$1" || return 1
+        sleep 0.05
+    done
 }
+# Keys, then a pause: a menu page sliding in or out tells nothing of when it stands, and the
+# next key must find it standing. Where a key shows (a scene, a setting), the caller waits for that.
+key() { xdotool key --clearmodifiers "$@"; sleep 0.25; }
+setting() { sed -n "s/^$1 *= *//p" "$work/data/eyebounce/Ping.pong" 2>/dev/null || true; }
+setting_is() { [[ $(setting "$1") == "$2" ]]; }
+wait_setting() { xvfb_poll 5 setting_is "$1" "$2" || fail "the settings file has $1=$(setting "$1"), not $2"; }
 
-data=$work/data
-mkdir -p "$data"
-SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$game" --verbose --data-dir "$data/eyebounce" >"$log" 2>&1 &
-game_pid=$!
-wait_scene "room title, menu, windowed" 20
-wid=$(xdotool search --onlyvisible --name '^Eyebounce$' | head -1)
-[[ -n $wid ]] || fail "no window"
+start_game "$work" "$game"
+wait_scene "room title, menu, windowed"
 xdotool windowactivate --sync "$wid"
-sleep 0.5 # the title room's own display refresh is done
 
 # ---- the window fits the screen ----
-geometry
+# Once the window manager has framed it and the game has fitted it: wholly on screen, a whole
+# multiple of the room, and no larger multiple would fit.
+fits='x - fl >= 0 && y - ft >= 0 && x + w + fr <= W && y + h + fb <= H &&
+      w % 96 == 0 && h % 160 == 0 && w / 96 == h / 160 && H - h - ft - fb < 160'
+wait_geometry "$fits" || fail "the window ${w}x${h} at $x,$y (frame $fl,$fr,$ft,$fb) does not fit the screen best"
 echo "window ${w}x${h} at $x,$y, frame $fl,$fr,$ft,$fb"
-(( x - fl >= 0 && y - ft >= 0 && x + w + fr <= W && y + h + fb <= H )) || fail "the window is not wholly on screen"
-(( w % 96 == 0 && h % 160 == 0 && w / 96 == h / 160 )) || fail "${w}x${h} is no whole multiple of the room"
-(( (H - h - ft - fb) < 160 )) || fail "a larger multiple would have fitted"
 first_w=$w first_h=$h
 
 # ---- cycling the pixel scale keeps the window ----
@@ -108,9 +80,8 @@ key Down Down Return # Play, Options; the options page slides in
 for want in 2 3 1; do
     key Return # the pixel-scale button now stands where Options stood
     wait_setting pixels "$want"
-    sleep 0.3
-    geometry
-    [[ $w == "$first_w" && $h == "$first_h" ]] || fail "at ${want}x pixels the window is ${w}x${h}, not ${first_w}x${first_h}"
+    keeps_geometry 'w == first_w && h == first_h' ||
+        fail "at ${want}x pixels the window is ${w}x${h}, not ${first_w}x${first_h}"
 done
 echo "pixel scale 2x, 3x, 1x: the window stays ${w}x${h}"
 
@@ -118,15 +89,11 @@ echo "pixel scale 2x, 3x, 1x: the window stays ${w}x${h}"
 key F11
 wait_scene "room title, menu, fullscreen"
 wait_setting fullscreen 1
-sleep 0.3
-geometry
-[[ $w == "$W" && $h == "$H" ]] || fail "fullscreen is ${w}x${h}"
+wait_geometry 'w == W && h == H' || fail "fullscreen is ${w}x${h}"
 key F11
 wait_scene "room title, menu, windowed"
 wait_setting fullscreen 0
-sleep 0.5
-geometry
-[[ $w == "$first_w" && $h == "$first_h" ]] || fail "back from fullscreen the window is ${w}x${h}"
+wait_geometry 'w == first_w && h == first_h' || fail "back from fullscreen the window is ${w}x${h}"
 echo "F11: fullscreen ${W}x${H} and back, both saved"
 
 # ---- keyboard only: title, tutorial, play ----
@@ -144,17 +111,13 @@ echo "title -> tutorial -> play with the keyboard"
 # ---- another window takes the focus: paused ----
 xmessage -geometry +0+0 "another window" >/dev/null 2>&1 &
 other_pid=$!
+also_kill "$other_pid"
 other=
-for _ in $(seq 400); do
-    other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -1 || true)
-    [[ -n $other ]] && break
-    sleep 0.05
-done
-[[ -n $other ]] || fail "no other window"
+other_shown() { other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -1 || true); [[ -n $other ]]; }
+xvfb_poll 20 other_shown || fail "no other window"
 xdotool windowactivate --sync "$other"
 wait_scene "room game, paused, windowed"
 kill "$other_pid"
-other_pid=
 xdotool windowactivate --sync "$wid"
 echo "focus elsewhere: paused"
 

@@ -1,10 +1,6 @@
-#include "player/walls.h"
-
+// The game room's placement snippets that know the Ball.
 #include "engine/world.h"
 #include "player/ball.h"
-
-EB_REGISTER_KIND(Wall);
-EB_REGISTER_KIND(Glass);
 
 // The game room's one placement drawn just behind the ball (the Paddle): placed after the
 // Ball, it takes the Ball's depth + 10.

@@ -1,10 +1,10 @@
-#include "../player/player_rig.h"
+#include "player_rig.h"
 
 #include "backends/headless/headless.h"
 #include "engine/world.h"
 #include "player/ball.h"
 #include "player/paddle.h"
-#include "powerups/waypoint.h"
+#include "player/waypoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "powerups/waypoint.h"
+#include "player/waypoint.h"
 #include "engine/sim_math.h"
 
 #include "engine/world.h"
+#include "game/walls.h"
 #include "player/paddle.h"
-#include "player/walls.h"
 #include "startup/movement.h"
 
 #include <algorithm>

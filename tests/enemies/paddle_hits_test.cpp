@@ -1,4 +1,4 @@
-#include "player_rig.h"
+#include "player/player_rig.h"
 
 #include "backends/headless/headless.h"
 #include "enemies/projectiles.h"
