@@ -1,14 +1,13 @@
 // Eyebounce in a web browser: the page's canvas, Web Audio, the pointer, touch and keys, the
 // saves in the browser's storage, and 60 steps a second on the browser's animation frames.
 #include "autopilot/demo_input.h"
+#include "autopilot/start_level.h"
 #include "backends/web/web_backends.h"
 #include "backends/web/web_js.h"
 #include "engine/assets.h"
 #include "engine/frame_pacer.h"
 #include "engine/world.h"
 #include "game/game.h"
-#include "game/globals.h"
-#include "level/manager.h"
 #include "screens/menu_targets.h"
 
 #include <emscripten/emscripten.h>
@@ -39,19 +38,14 @@ class AutopilotInput : public Input {
         demo_.attach(world);
     }
     InputState poll() override {
-        World& w = *world_;
-        // A Manager that has not stepped yet: a run is about to begin.
-        if (startLevel_ >= 0 && w.roomName() == "game" && w.first<Manager>() && globals(w).score == -1) {
-            globals(w).score = startLevel_ - 1;
-            startLevel_ = -1;
-        }
+        startLevel_.beforeStep(*world_);
         return demo_.poll();
     }
 
   private:
     World* world_ = nullptr;
     autopilot::DemoInput demo_;
-    int startLevel_;
+    autopilot::StartLevel startLevel_;
 };
 
 struct Game {
