@@ -77,6 +77,7 @@ EM_BOOL frame(double timeMs, void* data) {
             g.pacer.start(now);
             g.due = now;
         }
+        if (!eb_running()) return EM_FALSE; // another tab has the game now
         if (now + kEarly < g.due) return EM_TRUE;
         for (;;) {
             const double before = emscripten_get_now();
@@ -84,7 +85,7 @@ EM_BOOL frame(double timeMs, void* data) {
             // next one covers in this same frame.
             g.world->step(!g.pacer.nextAlsoDue(now + kEarly));
             eb_stepped(emscripten_get_now() - before, g.world->roomName().c_str());
-            if (g.world->ended()) { // Quit: the page says so, and a reload starts again
+            if (g.world->ended()) { // Quit: the page says so, with a button that starts again
                 eb_ended();
                 return EM_FALSE;
             }

@@ -21,7 +21,7 @@ void eb_quad(double x1, double y1, double x2, double y2, double x3, double y3, d
 void eb_capture(int id);
 void eb_stretch(int id, double x, double y, double w, double h);
 
-void eb_sound_load(const char* name, const char* path);
+void eb_sound_load(const char* name, const char* file); // file: as in sounds.json
 double eb_sound_play(const char* name, double gain, double pitch, int loop);
 int eb_sound_playing(double handle);
 int eb_sound_asset_playing(const char* name);
@@ -38,6 +38,8 @@ int eb_is_fullscreen();
 int eb_page_width();
 int eb_page_height();
 void eb_persist();
+int eb_storage_refused(); // the browser's storage refused the saves (told once): 1, or 2 when full
+int eb_running();         // 0 once another tab has taken the game over
 // A parameter of the page's address ("?name=3"): its number, 0 when it has none, `otherwise`
 // when it is not there.
 double eb_query_number(const char* name, double otherwise);

@@ -29,9 +29,9 @@ def room_to_page(b, x, y):
     return r[0] + (x + 0.5) * r[2] / room[0], r[1] + (y + 0.5) * r[3] / room[1]
 
 
-def wait_title(b):
-    b.wait_for("typeof Module !== 'undefined' && Module.firstFrameAt !== undefined", 30, "the first frame")
-    b.wait_for("Module.room === 'title' && Module.steps > 30", 30, "the title screen")
+def wait_title(b, timeout=30):
+    b.wait_for("typeof Module !== 'undefined' && Module.firstFrameAt !== undefined", timeout, "the first frame")
+    b.wait_for("Module.room === 'title' && Module.steps > 30", timeout, "the title screen")
 
 
 def picture_stats(b):
@@ -143,7 +143,7 @@ def run(url, shots):
         b.wait_for("Module.ended === true", 5, "the game ending on Quit")
         steps = b.evaluate("Module.steps")
         time.sleep(0.3)
-        check(b.evaluate("Module.steps") == steps and "Reload" in b.evaluate(
+        check(b.evaluate("Module.steps") == steps and "Play again" in b.evaluate(
             "document.getElementById('message').textContent"), "Quit stops the game and the page says so")
         errors = b.console_errors()
         check(not errors, "no errors on the page" + ("" if not errors else f": {errors}"))
