@@ -58,13 +58,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that drops a download half-way (a reload, a blocked request) is no fault here.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 def main():
     ap = argparse.ArgumentParser(description="Serve the built web page.")
     ap.add_argument("dir")
     ap.add_argument("--port", type=int, default=8080)
     a = ap.parse_args()
     handler = functools.partial(Handler, directory=a.dir)
-    with http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler) as server:
+    with Server(("127.0.0.1", a.port), handler) as server:
         print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
         try:
             server.serve_forever()

@@ -56,7 +56,7 @@ InputState WebInput::poll() {
         s.pointerY = v[1];
     }
     s.buttonHeld = v[2] != 0 || s.pressed || (virtualActive_ && keys.held);
-    eb_pointer_seen(s.pointerX, s.pointerY);
+    eb_pointer_seen(s.pointerX, s.pointerY, s.buttonHeld);
     return s;
 }
 

@@ -32,7 +32,8 @@ void eb_sound_gain(double handle, double gain);
 // x, y, held, pressed, escape, backspace (the pointer and the button); then the keys' steer,
 // focus moves, press, held and back; whether the mouse or a finger moved; the room's size.
 void eb_poll(double* out);
-void eb_pointer_seen(double x, double y); // where the game sees the pointer, for the page's tests
+// Where the game sees the pointer and whether the button is held, for the page's tests.
+void eb_pointer_seen(double x, double y, int held);
 void eb_fullscreen(int on);
 int eb_is_fullscreen();
 int eb_page_width();

@@ -84,6 +84,7 @@ mergeInto(LibraryManager.library, {
       src.connect(g);
       g.connect(EB.audio.destination);
       src.onended = function () { if (EB.voices.get(h) === v) EB.voices.delete(h); };
+      if (!v.loop) Module.effectsStarted = (Module.effectsStarted || 0) + 1;
       v.src = src;
       v.node = g;
       src.start();
@@ -490,7 +491,7 @@ mergeInto(LibraryManager.library, {
   },
   // The whole page goes full screen, so the picture keeps its whole-factor size and the
   // pointer its mapping (a full-screen canvas would be stretched by the browser).
-  eb_pointer_seen: function (x, y) { Module.pointer = [x, y]; },
+  eb_pointer_seen: function (x, y, held) { Module.pointer = [x, y, !!held]; },
   eb_fullscreen: function (on) {
     var page = document.documentElement;
     try {

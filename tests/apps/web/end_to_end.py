@@ -34,6 +34,16 @@ def wait_title(b, timeout=30):
     b.wait_for("Module.room === 'title' && Module.steps > 30", timeout, "the title screen")
 
 
+def through_tutorial(b):
+    """Clicks the tutorial's pages through into play."""
+    for _ in range(40):
+        if b.evaluate("Module.room") == "game":
+            break
+        b.click(*room_to_page(b, 48, 100))
+        time.sleep(0.4)
+    b.wait_for("Module.room === 'game'", 5, "the game after the tutorial's pages")
+
+
 def picture_stats(b):
     """The shown frame's pixels that are not black, and how many colours it has."""
     return b.evaluate(
@@ -86,12 +96,7 @@ def run(url, shots):
         if shots:
             time.sleep(0.5)
             b.screenshot(os.path.join(shots, "tutorial.png"))
-        for _ in range(40):
-            if b.evaluate("Module.room") == "game":
-                break
-            b.click(*room_to_page(b, 48, 100))
-            time.sleep(0.4)
-        b.wait_for("Module.room === 'game'", 5, "the game after the tutorial's pages")
+        through_tutorial(b)
         check(True, "the tutorial's pages turn into play")
         b.wait_for("FS.readFile('/save/Ping.pong', {encoding: 'utf8'}).indexOf('forceTutorial=0') >= 0", 10,
                    "the settings written")

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""The page around the game, in headless Chromium: two tabs never overwrite each other's saves
+(a purchase made in one survives the other's play), a finger held on the glass holds the
+button, a hidden page's sound stops, the picture sits on whole device pixels at a fractional
+pixel ratio, each thing that can go wrong before the game starts says so in the page (a failed
+download with a retry, no WebAssembly, no 2D canvas, a browser storage that refuses), and a
+replay given by its address plays in the page.
+
+    page_test.py SITE_DIR [REPLAY.ebr]
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from cdp import SERVE, Browser, BrowserError  # noqa: E402
+from end_to_end import PLAY, check, room_to_page, through_tutorial, wait_title  # noqa: E402
+
+MESSAGE = "document.getElementById('message').hidden ? '' : document.getElementById('message').textContent"
+
+
+def browser(url=None, before=None):
+    b = Browser()
+    b.open_page()
+    if before:
+        b.on_new_document(before)
+    if url:
+        b.navigate(url)
+    return b
+
+
+def read_save(b, name):
+    return b.evaluate(f"(() => {{ try {{ return FS.readFile('/save/{name}', {{encoding: 'utf8'}}); }}"
+                      " catch (e) { return null; } })()")
+
+
+def two_tabs(url):
+    b = browser(url)
+    try:
+        first = b.session
+        wait_title(b)
+        # The second tab waits: the first owns the saves.
+        second = b.new_tab(url)
+        b.wait_for(f"({MESSAGE}).indexOf('open in another tab') >= 0", 20, "the second tab waiting")
+        check(b.evaluate("typeof Module.room") == "undefined", "a second tab does not start the game")
+        # A purchase in the first tab after the second opened: one more powerup owned.
+        b.use(first)
+        bought = b.evaluate(
+            "(() => { const text = FS.readFile('/save/Bing.bong', {encoding: 'utf8'}).replace(/\\0$/, '');"
+            " const j = JSON.parse(text); const i = j.unlocked.indexOf(false); j.unlocked[i] = true;"
+            " FS.writeFile('/save/Bing.bong', JSON.stringify(j) + '\\0'); EB.persist(); return i; })()")
+        # The second takes over: the first writes its saves, stops, and lets go.
+        b.use(second)
+        b.evaluate("document.querySelector('#message button').click()")
+        b.wait_for("typeof Module.room !== 'undefined' && Module.room === 'title' && Module.steps > 30", 30,
+                   "the second tab's game")
+        powerups = json.loads(read_save(b, "Bing.bong").rstrip("\0"))
+        check(powerups["unlocked"][bought], "the second tab reads the purchase the first made after it opened")
+        b.use(first)
+        check("another tab" in b.evaluate(MESSAGE), "the first tab says the game went on in the other")
+        steps = b.evaluate("Module.steps")
+        # The second tab plays: the tutorial done, its settings are written.
+        b.show(second)
+        b.click(*room_to_page(b, *PLAY))
+        b.wait_for("Module.room === 'tutorial'", 10, "the tutorial in the second tab")
+        through_tutorial(b)
+        b.wait_for("FS.readFile('/save/Ping.pong', {encoding: 'utf8'}).indexOf('forceTutorial=0') >= 0", 10,
+                   "the second tab's settings written")
+        b.wait_for("!EB.syncing", 10, "the second tab's saves in the browser's storage")
+        b.use(first)
+        check(b.evaluate("Module.steps") == steps, "the first tab no longer steps")
+        # The first asks for the game back: a fresh start there reads both tabs' saves.
+        b.evaluate("document.querySelector('#message button').click()")
+        time.sleep(0.5)
+        b.show(first)  # headless Chromium hides a tab again as it reloads
+        b.wait_for("typeof Module !== 'undefined' && Module.room === 'title' && Module.steps > 30", 30,
+                   "the game back in the first tab")
+        powerups = json.loads(read_save(b, "Bing.bong").rstrip("\0"))
+        check(powerups["unlocked"][bought] and "forceTutorial=0" in read_save(b, "Ping.pong"),
+              "back in the first tab, the purchase and the second tab's settings are both there")
+        b.use(second)
+        b.wait_for(f"({MESSAGE}).indexOf('another tab') >= 0", 10, "the second tab handing back")
+        check(True, "the second tab hands the game back")
+    finally:
+        b.close()
+
+
+def playing(url):
+    """A finger held; the sound of a hidden page; whole device pixels at 2.625."""
+    b = browser(url)
+    try:
+        wait_title(b)
+        x, y = room_to_page(b, 48, 150)
+        b.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        time.sleep(0.5)
+        held = b.evaluate("Module.pointer[2]")
+        b.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        time.sleep(0.2)
+        check(held and not b.evaluate("Module.pointer[2]"),
+              "a finger held down is the button held, and lifting it lets go")
+        b.click(*room_to_page(b, *PLAY))
+        b.wait_for("EB.audio.state === 'running'", 5, "the sound running")
+        page = b.session
+        other = b.new_tab("about:blank")
+        b.use(page)
+        b.wait_for("document.hidden && EB.audio.state === 'suspended'", 5, "the sound suspended")
+        check(True, "a hidden page's sound is suspended")
+        b.close_tab(other)
+        b.show(page)
+        b.wait_for("!document.hidden && EB.audio.state === 'running'", 5, "the sound back")
+        check(True, "shown again, the sound goes on")
+
+        b.send("Emulation.setDeviceMetricsOverride",
+               {"width": 412, "height": 800, "deviceScaleFactor": 2.625, "mobile": True})
+        time.sleep(0.5)
+        # In device pixels, as layout has it (in 64ths of a CSS pixel).
+        r = b.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                       " return [r.left, r.top, r.width, devicePixelRatio]; })()")
+        left, top, width = (v * r[3] for v in r[:3])
+        near = lambda v: abs(v - round(v)) < 2.625 / 64  # noqa: E731
+        check(near(width) and round(width) % 96 == 0 and near(left) and near(top), f"at a pixel ratio of 2.625 "
+              f"each room pixel is whole device pixels, on device pixels ({width:.2f} wide at {left:.2f}, {top:.2f})")
+    finally:
+        b.close()
+
+
+def error_pages(url):
+    cases = [
+        ("no WebAssembly", "delete window.WebAssembly;", "needs WebAssembly"),
+        ("no 2D canvas", "HTMLCanvasElement.prototype.getContext = function () { return null; };", "2D canvas"),
+    ]
+    for what, script, text in cases:
+        b = browser(url, script)
+        try:
+            b.wait_for(f"({MESSAGE}).indexOf({json.dumps(text)}) >= 0", 10, what)
+            check(True, f"{what}: the page says so")
+        finally:
+            b.close()
+
+    b = Browser()
+    try:
+        b.open_page()
+        b.send("Network.enable")
+        b.send("Network.setBlockedURLs", {"urls": ["*.wasm"]})
+        b.navigate(url)
+        b.wait_for(f"({MESSAGE}).indexOf('did not download') >= 0", 10, "the failed download")
+        check(b.evaluate("document.querySelector('#message button').textContent") == "Try again",
+              "a failed download says so, with a retry")
+        b.send("Network.setBlockedURLs", {"urls": []})
+        b.evaluate("document.querySelector('#message button').click()")
+        time.sleep(0.3)
+        wait_title(b)
+        check(True, "the retry starts the game")
+    finally:
+        b.close()
+
+    b = browser(url, "IDBFactory.prototype.open = function () { throw new DOMException('no', 'SecurityError'); };")
+    try:
+        wait_title(b)
+        check("not keeping the saves" in b.evaluate("document.getElementById('notice').textContent"),
+              "a browser storage that refuses: the page says the saves are not kept")
+        check(b.evaluate("EB.refused") is None, "the game has been told (its \"Not saved\" notice)")
+        b.click(*room_to_page(b, *PLAY))
+        b.wait_for("Module.room === 'tutorial'", 10, "the tutorial without storage")
+        check(True, "the game goes on without storage")
+    finally:
+        b.close()
+
+
+def replay(url, path):
+    b = browser(f"{url}?replay={os.path.basename(path)}")
+    try:
+        b.wait_for("typeof Module !== 'undefined' && Module.replay && Module.replay.done", 120, "the replay played")
+        check(b.evaluate("Module.replay.ok"), f"a replay given by its address plays in the page "
+              f"({b.evaluate('Module.replay.steps')} steps)")
+    finally:
+        b.close()
+    b = browser(f"{url}?replay=index.html")
+    try:
+        b.wait_for(f"({MESSAGE}).indexOf('replay') >= 0", 20, "the refused replay")
+        check(True, "a file that is not a replay is refused with a message")
+    finally:
+        b.close()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("site")
+    ap.add_argument("replay", nargs="?")
+    a = ap.parse_args()
+    site = a.site
+    tmp = None
+    if a.replay:
+        tmp = tempfile.mkdtemp(prefix="eyebounce-site-")
+        site = os.path.join(tmp, "site")
+        shutil.copytree(a.site, site)
+        shutil.copy(a.replay, site)
+    server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
+    try:
+        url = server.stdout.readline().strip() + "index.html"
+        two_tabs(url)
+        playing(url)
+        error_pages(url)
+        if a.replay:
+            replay(url, a.replay)
+    except BrowserError as e:
+        print("FAILED:", e, file=sys.stderr)
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+        if tmp:
+            shutil.rmtree(tmp, ignore_errors=True)
+    print("web page tests: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
