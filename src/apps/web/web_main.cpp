@@ -121,6 +121,8 @@ int main() {
         g->world = std::make_unique<World>(
             *g->assets, Backends{&g->renderer, g->audio.get(), input, &g->window, &g->storage}, seed);
         if (g->autopilot) g->autopilot->attach(*g->world);
+        // The game's debug log reaches the console only with "?verbose".
+        g->world->setLogToStderr(eb_query_number("verbose", -1) >= 0);
         g->shown = std::make_unique<WorldMenuTargets>(*g->world);
         g->input.setMenuTargets(g->shown.get());
         startGame(*g->world);

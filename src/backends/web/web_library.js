@@ -84,7 +84,9 @@ mergeInto(LibraryManager.library, {
       src.connect(g);
       g.connect(EB.audio.destination);
       src.onended = function () { if (EB.voices.get(h) === v) EB.voices.delete(h); };
-      if (!v.loop) Module.effectsStarted = (Module.effectsStarted || 0) + 1;
+      // For the page's tests: effects started while the sound was still waking (the first
+      // press's own).
+      if (!v.loop && EB.audio.state !== 'running') Module.earlyEffects = (Module.earlyEffects || 0) + 1;
       v.src = src;
       v.node = g;
       src.start();

@@ -93,6 +93,7 @@ def run(url, shots):
         b.wait_for("EB.audio.state === 'running' && Array.from(EB.voices.values()).some(v => v.loop && !v.waiting)",
                    5, "the song playing after the first press")
         check(True, "the first press starts the sound")
+        check(b.evaluate("Module.earlyEffects || 0") >= 1, "the first press's own sound plays (started as the sound wakes)")
         if shots:
             time.sleep(0.5)
             b.screenshot(os.path.join(shots, "tutorial.png"))
@@ -150,6 +151,10 @@ def run(url, shots):
         time.sleep(0.3)
         check(b.evaluate("Module.steps") == steps and "Play again" in b.evaluate(
             "document.getElementById('message').textContent"), "Quit stops the game and the page says so")
+        b.evaluate("document.querySelector('#message button').click()")
+        time.sleep(0.3)
+        wait_title(b)
+        check(True, "the page's button starts the game again")
         errors = b.console_errors()
         check(not errors, "no errors on the page" + ("" if not errors else f": {errors}"))
     finally:

@@ -129,6 +129,40 @@ def playing(url):
         b.close()
 
 
+def offline_and_framed(url):
+    """Once loaded, the page plays offline; in a frame of another page, the keys work at once."""
+    b = browser(url)
+    try:
+        wait_title(b)
+        b.wait_for("navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true)",
+                   60, "the service worker")
+        b.wait_for("caches.keys().then(k => k.length > 0)", 60, "the page's files kept")
+        b.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        b.send("Network.enable")
+        b.send("Network.emulateNetworkConditions",
+               {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        b.reload()
+        time.sleep(0.3)
+        wait_title(b)
+        b.wait_for("EB.buffers.size > 0 && Array.from(EB.buffers.values()).every(x => x.decoded)", 20,
+                   "the sounds offline")
+        check(True, "offline, a reload plays with every sound (from the service worker's cache)")
+    finally:
+        b.close()
+    b = browser(url.replace("index.html", "frame.html"))
+    try:
+        b.wait_for("document.querySelector('iframe').contentWindow.Module"
+                   " && document.querySelector('iframe').contentWindow.Module.room === 'title'", 30, "the framed game")
+        time.sleep(0.5)
+        for _ in range(2):  # the first shows the focus on Play, the second presses it
+            b.key("Enter", "Enter", 13)
+        b.wait_for("document.querySelector('iframe').contentWindow.Module.room === 'tutorial'", 10,
+                   "the framed game started by the keys")
+        check(True, "in a frame, the keys work without a click first")
+    finally:
+        b.close()
+
+
 def error_pages(url):
     cases = [
         ("no WebAssembly", "delete window.WebAssembly;", "needs WebAssembly"),
@@ -193,18 +227,21 @@ def main():
     ap.add_argument("site")
     ap.add_argument("replay", nargs="?")
     a = ap.parse_args()
-    site = a.site
-    tmp = None
+    # The site with a page that frames it, and the replay to play.
+    tmp = tempfile.mkdtemp(prefix="eyebounce-site-")
+    site = os.path.join(tmp, "site")
+    shutil.copytree(a.site, site)
+    with open(os.path.join(site, "frame.html"), "w") as f:
+        f.write('<!doctype html><title>A page around the game</title>'
+                '<iframe src="index.html" width="400" height="700"></iframe>')
     if a.replay:
-        tmp = tempfile.mkdtemp(prefix="eyebounce-site-")
-        site = os.path.join(tmp, "site")
-        shutil.copytree(a.site, site)
         shutil.copy(a.replay, site)
     server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
         url = server.stdout.readline().strip() + "index.html"
         two_tabs(url)
         playing(url)
+        offline_and_framed(url)
         error_pages(url)
         if a.replay:
             replay(url, a.replay)
@@ -214,8 +251,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
-        if tmp:
-            shutil.rmtree(tmp, ignore_errors=True)
+        shutil.rmtree(tmp, ignore_errors=True)
     print("web page tests: passed")
     return 0
 
