@@ -46,6 +46,12 @@ int eb_running();         // 0 once another tab has taken the game over
 double eb_query_number(const char* name, double otherwise);
 void eb_error(const char* message); // shown on the page
 void eb_ended();                    // the game has quit
+// A replay's playback: the steps the viewer asks for this tick (-1: ended), its end as
+// played (whether as recorded, the steps, and its summary or first difference), or why it
+// cannot be played.
+int eb_replay_steps();
+void eb_replay_over(int asRecorded, double steps, const char* detail);
+void eb_replay_refused(const char* why);
 // After each step: what it cost (ms) and the room it ends in, for the page's own tests.
 void eb_stepped(double ms, const char* room);
 }

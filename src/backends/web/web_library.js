@@ -513,6 +513,14 @@ mergeInto(LibraryManager.library, {
     EB.refused = null;
     return why === null ? 0 : why === 'storage full' ? 2 : 1;
   },
+  eb_replay_steps: function () { return Module.replayControl ? Module.replayControl.steps() : 1; },
+  eb_replay_over: function (ok, steps, detailPtr) {
+    Module.replay = { done: true, ok: !!ok, steps: steps, detail: UTF8ToString(detailPtr) };
+    if (Module.replayControl) Module.replayControl.over(Module.replay);
+  },
+  eb_replay_refused: function (whyPtr) {
+    if (Module.replayRefused) Module.replayRefused(UTF8ToString(whyPtr));
+  },
   eb_error: function (ptr) {
     var text = UTF8ToString(ptr);
     if (Module.showError) Module.showError(text);

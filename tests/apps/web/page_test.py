@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from cdp import SERVE, Browser, BrowserError  # noqa: E402
 from end_to_end import PLAY, check, room_to_page, through_tutorial, wait_title  # noqa: E402
 
-MESSAGE = "document.getElementById('message').hidden ? '' : document.getElementById('message').textContent"
+MESSAGE = "(() => { const m = document.getElementById('message'); return !m || m.hidden ? '' : m.textContent; })()"
 
 
 def browser(url=None, before=None):
@@ -207,19 +207,31 @@ def error_pages(url):
 
 
 def replay(url, path):
-    b = browser(f"{url}?replay={os.path.basename(path)}")
+    """`path` is in the site, with a copy cut short beside it (damaged.ebr)."""
+    b = browser(f"{url}?replay={os.path.basename(path)}&speed=4")
     try:
-        b.wait_for("typeof Module !== 'undefined' && Module.replay && Module.replay.done", 120, "the replay played")
-        check(b.evaluate("Module.replay.ok"), f"a replay given by its address plays in the page "
+        b.wait_for("typeof Module !== 'undefined' && Module.steps > 60", 30, "the replay playing")
+        b.key("Space", " ", 32)
+        steps = b.evaluate("Module.steps")
+        time.sleep(0.3)
+        paused = b.evaluate("Module.steps") - steps
+        b.key("ArrowRight", "ArrowRight", 39)
+        time.sleep(0.2)
+        stepped = b.evaluate("Module.steps") - steps - paused
+        check(paused == 0 and stepped == 1, f"Space pauses the replay, the right arrow steps it ({stepped})")
+        b.key("Space", " ", 32)
+        b.wait_for("Module.replay && Module.replay.done", 60, "the replay played")
+        check(b.evaluate("Module.replay.ok"), f"a replay given by its address plays in the page as recorded "
               f"({b.evaluate('Module.replay.steps')} steps)")
     finally:
         b.close()
-    b = browser(f"{url}?replay=index.html")
-    try:
-        b.wait_for(f"({MESSAGE}).indexOf('replay') >= 0", 20, "the refused replay")
-        check(True, "a file that is not a replay is refused with a message")
-    finally:
-        b.close()
+    for name, what in (("damaged.ebr", "cut short"), ("nothing.ebr", "not there")):
+        b = browser(f"{url}?replay={name}")
+        try:
+            b.wait_for(f"({MESSAGE}).indexOf('This replay cannot be played') >= 0", 20, f"the replay {what}")
+            check(True, f"a replay {what} is refused: {b.evaluate(MESSAGE)}")
+        finally:
+            b.close()
 
 
 def main():
@@ -236,6 +248,10 @@ def main():
                 '<iframe src="index.html" width="400" height="700"></iframe>')
     if a.replay:
         shutil.copy(a.replay, site)
+        with open(a.replay, "rb") as f:
+            whole = f.read()
+        with open(os.path.join(site, "damaged.ebr"), "wb") as f:
+            f.write(whole[: len(whole) * 2 // 3])
     server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
         url = server.stdout.readline().strip() + "index.html"
