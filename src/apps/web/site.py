@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lays out the page's folder from what emscripten built: every file named for a hash of its
 contents (so no cache can pair a new eyebounce.js with an old eyebounce.data), the sounds and
-songs as files of their own that the page fetches behind the title, the icons, the web app
+songs as files of their own that the page fetches behind the title (each effect also in Ogg
+Vorbis, a tenth of its size, for the browsers that decode it: oggenc), the icons, the web app
 manifest, the service worker that keeps the page playable offline, and a gzip copy beside each
 file that compresses, for hosts that serve those.
 
@@ -13,7 +14,9 @@ import hashlib
 import json
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 COMPRESS = (".html", ".js", ".wasm", ".data", ".wav", ".webmanifest", ".json")
 
@@ -37,6 +40,18 @@ def put(site, name, data, hashed=True):
             with open(path + ".gz", "wb") as f:
                 f.write(packed)
     return name
+
+
+def vorbis(wav):
+    """The effect in Ogg Vorbis, the same bytes from every build (a fixed stream serial), or
+    None without oggenc."""
+    if not shutil.which("oggenc"):
+        return None
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "effect.ogg")
+        subprocess.run(["oggenc", "--quiet", "--quality", "5", "--serial", "1", "--discard-comments",
+                        "-o", out, wav], check=True)
+        return read(out)
 
 
 def read(path):
@@ -64,10 +79,16 @@ def main():
         first[kind] = put(a.site, "eyebounce." + kind, data)
         sizes[kind] = len(data)
     # The sounds and songs, by their file in the assets (sounds.json's "file").
-    audio = {}
+    audio, compressed = {}, {}
     for folder in ("sounds", "music"):
         for name in sorted(os.listdir(os.path.join(a.assets, folder))):
-            audio[f"{folder}/{name}"] = put(a.site, f"audio/{name}", read(os.path.join(a.assets, folder, name)))
+            path = os.path.join(a.assets, folder, name)
+            audio[f"{folder}/{name}"] = put(a.site, f"audio/{name}", read(path))
+            packed = vorbis(path) if name.endswith(".wav") else None
+            if packed:
+                compressed[f"{folder}/{name}"] = put(a.site, "audio/" + os.path.splitext(name)[0] + ".ogg", packed)
+    if not compressed:
+        print("site.py: no oggenc, so the effects are sent as they are (WAV)", file=sys.stderr)
     icons = {}
     for size in (32, 128, 256):
         icons[size] = put(a.site, f"icon-{size}.png", read(os.path.join(a.icons, f"{size}x{size}", "apps",
@@ -85,7 +106,7 @@ def main():
     }
     manifest_name = put(a.site, "manifest.webmanifest", json.dumps(manifest, indent=1).encode())
 
-    site = {"files": first, "sizes": sizes, "audio": audio}
+    site = {"files": first, "sizes": sizes, "audio": audio, "vorbis": compressed}
     html = read(a.html).decode()
     for key, value in {
         "/*SITE*/null": json.dumps(site, separators=(",", ":")),
@@ -100,7 +121,8 @@ def main():
 
     # The service worker keeps every file of this build; its cache is named for all of them, so
     # a new build's worker fetches the new files and drops the old ones.
-    kept = ["./", "index.html", manifest_name, *first.values(), *audio.values(), *icons.values()]
+    kept = ["./", "index.html", manifest_name, *first.values(), *audio.values(), *compressed.values(),
+            *icons.values()]
     sw = read(a.sw).decode()
     if "/*FILES*/null" not in sw:
         sys.exit(f"site.py: {a.sw} has no /*FILES*/null")

@@ -245,8 +245,8 @@ mergeInto(LibraryManager.library, {
       if (!entry || entry.fetching) return;
       entry.fetching = true;
       EB.fetching++;
-      var site = Module.site && Module.site.audio;
-      var url = site && site[entry.file] ? site[entry.file] : 'assets/' + entry.file;
+      var site = Module.site || {}, audio = site.audio || {}, vorbis = site.vorbis || {};
+      var url = EB.vorbis() && vorbis[entry.file] ? vorbis[entry.file] : audio[entry.file] || 'assets/' + entry.file;
       fetch(url).then(function (r) {
         if (!r.ok) throw new Error('HTTP ' + r.status);
         return r.arrayBuffer();
@@ -262,6 +262,17 @@ mergeInto(LibraryManager.library, {
         EB.fetching--;
         EB.fetchMore();
       });
+    },
+    // Whether the browser decodes Ogg Vorbis (the effects' smaller copies); WAV otherwise.
+    vorbis: function () {
+      if (EB.canVorbis === undefined) {
+        try {
+          EB.canVorbis = !!new Audio().canPlayType('audio/ogg; codecs="vorbis"');
+        } catch (e) {
+          EB.canVorbis = false;
+        }
+      }
+      return EB.canVorbis;
     },
     fetchMore: function () {
       while (EB.fetching < 4 && EB.queue.length) EB.fetchSound(EB.queue.shift());
@@ -406,7 +417,7 @@ mergeInto(LibraryManager.library, {
     if (!EB.audio) return;
     var name = UTF8ToString(namePtr), file = UTF8ToString(filePtr);
     EB.buffers.set(name, { decoded: null, file: file });
-    // Effects before songs; the fetching starts once the first picture is up.
+    // Effects before songs; the fetching starts once the game has handed them all over.
     if (/^music\//.test(file)) EB.queue.push(name);
     else EB.queue.unshift(name);
     if (!EB.queued) {

@@ -84,6 +84,9 @@ def run(url, shots):
         b.wait_for("EB.buffers.size > 0 && Array.from(EB.buffers.values()).every(x => x.decoded)", 20,
                    "every sound decoded")
         check(True, f"every sound and song decodes ({b.evaluate('EB.buffers.size')})")
+        fetched = b.evaluate("performance.getEntriesByType('resource').map(e => e.name)")
+        check(any("/audio/snd_blip." in u and u.endswith(".ogg") for u in fetched)
+              and not any(u.endswith(".wav") for u in fetched), "the effects come in Ogg Vorbis, not WAV")
         check(b.evaluate("EB.audio.state === 'running' || Array.from(EB.voices.values()).every(v => v.waiting)"),
               "before the first press nothing sounds; a song waits for it")
 
