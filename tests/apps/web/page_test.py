@@ -2,7 +2,8 @@
 """The page around the game, in headless Chromium: two tabs never overwrite each other's saves
 (a purchase made in one survives the other's play), a finger held on the glass holds the
 button, a hidden page's sound stops, the picture sits on whole device pixels at a fractional
-pixel ratio, each thing that can go wrong before the game starts says so in the page (a failed
+pixel ratio and keeps its size at a finer pixel scale, the page plays offline once loaded and
+takes the keys at once in a frame, each thing that can go wrong before the game starts says so in the page (a failed
 download with a retry, no WebAssembly, no 2D canvas, a browser storage that refuses), and a
 replay given by its address plays in the page.
 
@@ -125,6 +126,24 @@ def playing(url):
         near = lambda v: abs(v - round(v)) < 2.625 / 64  # noqa: E731
         check(near(width) and round(width) % 96 == 0 and near(left) and near(top), f"at a pixel ratio of 2.625 "
               f"each room pixel is whole device pixels, on device pixels ({width:.2f} wide at {left:.2f}, {top:.2f})")
+    finally:
+        b.close()
+
+
+def pixel_scale(url):
+    """The pixel-scale setting makes the picture finer, never smaller."""
+    b = browser(url)
+    try:
+        wait_title(b)
+        rect = "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.width, r.height]; })()"
+        before = b.evaluate(rect)
+        b.evaluate("FS.writeFile('/save/Ping.pong', FS.readFile('/save/Ping.pong', {encoding: 'utf8'})"
+                   ".replace(/pixels=1/, 'pixels=3')); new Promise(done => EB.persist(done))")
+        b.reload()
+        time.sleep(0.3)
+        wait_title(b)
+        b.wait_for("document.getElementById('screen').width === 288", 10, "the surface at 3x")
+        check(b.evaluate(rect) == before, f"at 3x pixels the picture is as large as at 1x ({before}), and finer")
     finally:
         b.close()
 
@@ -257,6 +276,7 @@ def main():
         url = server.stdout.readline().strip() + "index.html"
         two_tabs(url)
         playing(url)
+        pixel_scale(url)
         offline_and_framed(url)
         error_pages(url)
         if a.replay:
