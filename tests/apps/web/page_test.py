@@ -5,7 +5,7 @@ button, a hidden page's sound stops, the picture sits on whole device pixels at 
 pixel ratio and keeps its size at a finer pixel scale, the page plays offline once loaded and
 takes the keys at once in a frame, each thing that can go wrong before the game starts says so in the page (a failed
 download with a retry, no WebAssembly, no 2D canvas, a browser storage that refuses), and a
-replay given by its address plays in the page.
+replay given by its address or dropped on the page plays there.
 
     page_test.py SITE_DIR [REPLAY.ebr]
 """
@@ -244,10 +244,21 @@ def replay(url, path):
               f"({b.evaluate('Module.replay.steps')} steps)")
     finally:
         b.close()
+    b = browser(url)
+    try:
+        wait_title(b)
+        data = {"items": [], "files": [os.path.abspath(path)], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            b.send("Input.dispatchDragEvent", {"type": kind, "x": 100, "y": 100, "data": data})
+        b.wait_for("location.search === '?dropped' && typeof Module !== 'undefined'"
+                   " && Module.replayControl !== undefined && Module.steps > 30", 30, "the dropped replay playing")
+        check(True, "a replay file dropped on the page plays")
+    finally:
+        b.close()
     for name, what in (("damaged.ebr", "cut short"), ("nothing.ebr", "not there")):
         b = browser(f"{url}?replay={name}")
         try:
-            b.wait_for(f"({MESSAGE}).indexOf('This replay cannot be played') >= 0", 20, f"the replay {what}")
+            b.wait_for(f"({MESSAGE}).indexOf('it cannot be played') >= 0", 20, f"the replay {what}")
             check(True, f"a replay {what} is refused: {b.evaluate(MESSAGE)}")
         finally:
             b.close()
