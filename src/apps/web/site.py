@@ -119,10 +119,10 @@ def main():
         html = html.replace(key, value)
     put(a.site, "index.html", html.encode(), hashed=False)
 
-    # The service worker keeps every file of this build; its cache is named for all of them, so
-    # a new build's worker fetches the new files and drops the old ones.
-    kept = ["./", "index.html", manifest_name, *first.values(), *audio.values(), *compressed.values(),
-            *icons.values()]
+    # The service worker keeps what the title needs as it installs, the sounds as the page takes
+    # them; its cache is named for the whole build, so a new build's worker fetches the new
+    # files and drops the old ones.
+    kept = ["./", "index.html", manifest_name, *first.values(), *icons.values()]
     sw = read(a.sw).decode()
     if "/*FILES*/null" not in sw:
         sys.exit(f"site.py: {a.sw} has no /*FILES*/null")

@@ -1,7 +1,9 @@
-// Keeps the page playable offline once it has loaded: every file of this build goes into a
-// cache named for the build, the old builds' caches are dropped, and each request is answered
-// from the cache first (the files carry a hash of their contents, so a cached one is never
-// stale); the page itself is asked of the network first, so a new build shows when online.
+// Keeps the page playable offline once it has loaded: the files the title needs go into a
+// cache named for the build as the worker installs, each other file of the page's as it is
+// fetched (the page fetches again the sounds it took, in the one format it plays), the old
+// builds' caches are dropped, and each request is answered from the cache first (the files
+// carry a hash of their contents, so a cached one is never stale); the page itself is asked of
+// the network first, so a new build shows when online.
 var CACHE = 'CACHE_NAME';
 var FILES = /*FILES*/null;
 
@@ -27,5 +29,13 @@ self.addEventListener('fetch', function (e) {
     }));
     return;
   }
-  e.respondWith(caches.match(req).then(function (r) { return r || fetch(req); }));
+  e.respondWith(caches.match(req).then(function (r) {
+    return r || fetch(req).then(function (got) {
+      if (got.ok && FILES.indexOf(new URL(req.url).pathname.split('/').pop()) < 0 && /\/audio\//.test(req.url)) {
+        var copy = got.clone();
+        caches.open(CACHE).then(function (c) { c.put(req, copy); });
+      }
+      return got;
+    });
+  }));
 });

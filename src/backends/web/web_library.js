@@ -27,6 +27,7 @@ mergeInto(LibraryManager.library, {
       EB.stopped = false;    // handed over to another tab: no more steps
       EB.fetching = 0;
       EB.queue = [];         // sounds and songs still to fetch, in order
+      EB.fetched = [];       // the addresses of those that came
       EB.framesShown = 0;
     },
     screen: function () { return document.getElementById('screen'); },
@@ -254,6 +255,7 @@ mergeInto(LibraryManager.library, {
         return EB.audio.decodeAudioData(bytes);
       }).then(function (decoded) {
         entry.decoded = decoded;
+        EB.fetched.push(url);
         EB.voices.forEach(function (v, h) { if (v.waiting && v.asset === name) EB.startVoice(h, v); });
       }, function (e) {
         entry.failed = true; // played as silence

@@ -153,10 +153,9 @@ def offline_and_framed(url):
     b = browser(url)
     try:
         wait_title(b)
-        b.wait_for("navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true)",
-                   60, "the service worker")
-        b.wait_for("caches.keys().then(k => k.length > 0)", 60, "the page's files kept")
-        b.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        b.wait_for("caches.keys().then(k => k.length > 0 && caches.open(k[0])).then(c => c && c.keys())"
+                   ".then(r => r && r.filter(x => x.url.indexOf('/audio/') >= 0).length === EB.buffers.size)",
+                   60, "the page's files and every sound kept by the service worker")
         b.send("Network.enable")
         b.send("Network.emulateNetworkConditions",
                {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
