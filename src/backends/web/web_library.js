@@ -140,6 +140,7 @@ mergeInto(LibraryManager.library, {
           if (e.type === 'touchend' && performance.now() - touch.at < 300 && moved < 12) EB.input.downs++;
           EB.input.held = false;
           touch = null;
+          if (e.type === 'touchend') EB.wake(); // where a touch's start cannot wake the sound, its end can
         }
       };
       s.addEventListener('touchend', lift, { passive: false });
@@ -195,12 +196,9 @@ mergeInto(LibraryManager.library, {
       // Saves still being written go out when the page is hidden or left; a hidden page's
       // sound stops with its game (the browser stops the animation frames that step it).
       document.addEventListener('visibilitychange', function () {
-        if (!EB.audio) {
-        } else if (document.hidden) {
-          EB.audio.suspend().catch(function () {});
-        } else if (EB.woken && !EB.stopped) {
+        if (EB.audio && document.hidden) EB.audio.suspend().catch(function () {});
+        if (EB.audio && !document.hidden && EB.woken && !EB.stopped)
           EB.audio.resume().then(EB.startWaiting, function () {});
-        }
         if (!document.hidden) return;
         EB.input.lookedAway = true;
         EB.persist();
