@@ -2,7 +2,6 @@
 
 #include "engine/world.h"
 #include "game/globals.h"
-#include "level/manager.h"
 
 #include <charconv>
 #include <sstream>
@@ -27,16 +26,12 @@ std::optional<std::array<bool, 12>> parsePowerupSet(const std::string& text) {
     return set;
 }
 
-Session::Session(const SessionSetup& setup) : setup_(setup), pilot_(autopilotSeed(setup.seed), setup.skill) {}
+Session::Session(const SessionSetup& setup)
+    : setup_(setup), pilot_(autopilotSeed(setup.seed), setup.skill), startLevel_(setup.startLevel) {}
 
 void Session::beforeStep(World& w, InputState& input) {
-    // A Manager that has not stepped yet: a run is about to begin.
-    if (const Manager* m = w.roomName() == "game" ? w.first<Manager>() : nullptr;
-        m && m->id() != preparedManager_ && globals(w).score == -1) {
-        preparedManager_ = m->id();
+    if (startLevel_.beforeStep(w)) {
         Globals& g = globals(w);
-        if (setup_.startLevel >= 0 && !startLevelUsed_) g.score = setup_.startLevel - 1;
-        startLevelUsed_ = true;
         if (setup_.powerups) {
             for (std::size_t i = 0; i < 12; ++i)
                 g.struct_powerups.unlocked[i] = g.struct_powerups.unlocked[i] || (*setup_.powerups)[i];

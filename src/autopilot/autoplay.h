@@ -3,6 +3,7 @@
 // report: the run's set-up (a first level to start from, a set of powerups switched on), the
 // autopilot's input before every step and the run log after it.
 #include "autopilot/autopilot.h"
+#include "autopilot/start_level.h"
 #include "runs/run_log.h"
 
 #include <array>
@@ -43,8 +44,7 @@ class Session {
     SessionSetup setup_;
     Autopilot pilot_;
     RunLog log_;
-    bool startLevelUsed_ = false;
-    std::uint64_t preparedManager_ = 0;
+    StartLevel startLevel_;
 };
 
 } // namespace autopilot

@@ -118,8 +118,37 @@ class Browser:
         self.session = self.send(
             "Target.attachToTarget", {"targetId": page["targetId"], "flatten": True}, session=False
         )["sessionId"]
+        self.targets = {self.session: page["targetId"]}
         self.send("Page.enable")
         self.send("Runtime.enable")
+
+    def new_tab(self, url):
+        """Opens another tab (which hides the one before it) and attaches to it; returns its
+        session, which `use` switches between."""
+        target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
+                            session=False)["sessionId"]
+        self.targets[session] = target
+        self.use(session)
+        self.send("Page.enable")
+        self.send("Runtime.enable")
+        self.navigate(url)
+        return session
+
+    def use(self, session):
+        self.session = session
+
+    def show(self, session):
+        """Brings a tab to the front (which hides the others) and talks to it."""
+        self.use(session)
+        self.send("Page.bringToFront")
+
+    def close_tab(self, session):
+        self.send("Target.closeTarget", {"targetId": self.targets.pop(session)}, session=False)
+
+    def on_new_document(self, script):
+        """JavaScript run in the page before any of its own, from the next load on."""
+        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})
 
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})

@@ -56,8 +56,8 @@ class WebRenderer : public Renderer {
 
 class WebAudio : public Audio {
   public:
-    // Starts decoding every sound and song of `assets`; they play once decoded and once the
-    // player has pressed something, as browsers require.
+    // Fetches every sound and song of `assets` behind the first picture; each plays once it
+    // has arrived and the player has pressed something, as browsers require.
     explicit WebAudio(const Assets& assets);
     SoundHandle play(std::string_view asset, double gain, double pitch, bool loop) override;
     bool isPlaying(SoundHandle h) const override;
@@ -103,7 +103,8 @@ class WebStorage : public Storage {
     bool write(std::string_view name, std::string_view bytes) override;
     bool writeTogether(const FolderStorage::Files& files) override;
     bool isNotAFile(std::string_view name) const override { return folder_.isNotAFile(name); }
-    std::vector<Failure> takeFailures() override { return folder_.takeFailures(); }
+    // The folder's own failures, and once the browser's storage refusing the saves.
+    std::vector<Failure> takeFailures() override;
     std::vector<std::string> takeNotes() override { return folder_.takeNotes(); }
 
   private:

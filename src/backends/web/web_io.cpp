@@ -2,14 +2,14 @@
 #include "backends/web/web_js.h"
 #include "engine/assets.h"
 
+#include <cerrno>
 #include <string>
 
 void startWebPage() { eb_start(); }
 
 // Handles cross into the page as doubles: JavaScript numbers hold them exactly.
 WebAudio::WebAudio(const Assets& assets) {
-    for (const auto& [name, info] : assets.sounds())
-        eb_sound_load(name.c_str(), (assets.dir() + "/" + info.file).c_str());
+    for (const auto& [name, info] : assets.sounds()) eb_sound_load(name.c_str(), info.file.c_str());
 }
 
 SoundHandle WebAudio::play(std::string_view asset, double gain, double pitch, bool loop) {
@@ -56,7 +56,7 @@ InputState WebInput::poll() {
         s.pointerY = v[1];
     }
     s.buttonHeld = v[2] != 0 || s.pressed || (virtualActive_ && keys.held);
-    eb_pointer_seen(s.pointerX, s.pointerY);
+    eb_pointer_seen(s.pointerX, s.pointerY, s.buttonHeld);
     return s;
 }
 
@@ -76,4 +76,12 @@ bool WebStorage::writeTogether(const FolderStorage::Files& files) {
     if (!folder_.writeTogether(files)) return false;
     eb_persist();
     return true;
+}
+
+std::vector<Storage::Failure> WebStorage::takeFailures() {
+    std::vector<Failure> failures = folder_.takeFailures();
+    if (const int refused = eb_storage_refused())
+        failures.push_back({"saves", "browser storage", refused == 2 ? "storage full" : "no storage",
+                            refused == 2 ? ENOSPC : 0});
+    return failures;
 }

@@ -18,8 +18,16 @@ mergeInto(LibraryManager.library, {
       EB.buffers = new Map();
       EB.nextVoice = 1;
       EB.audio = null;
+      EB.woken = false;      // the player has pressed something: the browser lets sound start
       EB.syncing = false;
       EB.syncAgain = false;
+      EB.synced = [];        // what waits for the saves to reach the browser's storage
+      EB.refused = null;     // why the browser's storage refused the saves, until the game is told
+      EB.refusedOnce = false;
+      EB.stopped = false;    // handed over to another tab: no more steps
+      EB.fetching = 0;
+      EB.queue = [];         // sounds and songs still to fetch, in order
+      EB.fetched = [];       // the addresses of those that came
       EB.framesShown = 0;
     },
     screen: function () { return document.getElementById('screen'); },
@@ -30,15 +38,22 @@ mergeInto(LibraryManager.library, {
       return c;
     },
     colour: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + a + ')'; },
-    // The surface as large as the page allows by a whole factor of device pixels, centred.
+    // The room as large as the page allows by a whole factor of device pixels, centred on a
+    // whole device pixel, so every room pixel is the same number of device pixels at any pixel
+    // ratio (2.625 on some phones). A surface finer than the room (the pixel-scale setting) is
+    // shown at the same size: it draws the room's sprites turned and scaled more finely.
     layout: function () {
       var s = EB.screen();
       if (!s) return;
       var dpr = window.devicePixelRatio || 1;
-      var k = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / s.width,
-                                              window.innerHeight * dpr / s.height)));
-      s.style.width = (s.width * k / dpr) + 'px';
-      s.style.height = (s.height * k / dpr) + 'px';
+      var pageW = Math.round(window.innerWidth * dpr), pageH = Math.round(window.innerHeight * dpr);
+      var k = Math.max(1, Math.floor(Math.min(pageW / EB.roomW, pageH / EB.roomH)));
+      var w = EB.roomW * k, h = EB.roomH * k;
+      s.style.width = (w / dpr) + 'px';
+      s.style.height = (h / dpr) + 'px';
+      s.style.left = (Math.floor((pageW - w) / 2) / dpr) + 'px';
+      s.style.top = (Math.floor((pageH - h) / 2) / dpr) + 'px';
+      EB.scale = k;
     },
     roomPoint: function (clientX, clientY) {
       var r = EB.screen().getBoundingClientRect();
@@ -47,15 +62,19 @@ mergeInto(LibraryManager.library, {
       EB.input.x = (clientX - r.left) * EB.roomW / r.width;
       EB.input.y = (clientY - r.top) * EB.roomH / r.height;
     },
+    // A press lets the sound start; what the press itself plays starts with it.
     wake: function () {
-      if (EB.audio && EB.audio.state !== 'running') EB.audio.resume().then(EB.startWaiting, function () {});
+      EB.woken = true;
+      if (EB.audio && EB.audio.state !== 'running' && !document.hidden)
+        EB.audio.resume().then(EB.startWaiting, function () {});
     },
+    canSound: function () { return EB.audio && (EB.audio.state === 'running' || EB.woken); },
     startWaiting: function () {
       EB.voices.forEach(function (v, h) { if (v.waiting) EB.startVoice(h, v); });
     },
     startVoice: function (h, v) {
       var buffer = EB.buffers.get(v.asset);
-      if (!buffer || !buffer.decoded || EB.audio.state !== 'running') return;
+      if (!buffer || !buffer.decoded || !EB.canSound()) return;
       v.waiting = false;
       var src = EB.audio.createBufferSource();
       src.buffer = buffer.decoded;
@@ -66,6 +85,9 @@ mergeInto(LibraryManager.library, {
       src.connect(g);
       g.connect(EB.audio.destination);
       src.onended = function () { if (EB.voices.get(h) === v) EB.voices.delete(h); };
+      // For the page's tests: effects started while the sound was still waking (the first
+      // press's own).
+      if (!v.loop && EB.audio.state !== 'running') Module.earlyEffects = (Module.earlyEffects || 0) + 1;
       v.src = src;
       v.node = g;
       src.start();
@@ -92,9 +114,12 @@ mergeInto(LibraryManager.library, {
       s.addEventListener('touchstart', function (e) {
         e.preventDefault();
         var t = e.changedTouches[0];
+        if (touch) return; // a second finger: the first one steers and holds
         touch = { id: t.identifier, x: t.clientX, y: t.clientY, at: performance.now() };
         EB.roomPoint(t.clientX, t.clientY);
         EB.input.mouseUsed = true;
+        EB.input.held = true; // a finger on the glass holds the button, as a mouse button does
+        EB.wake();
       }, { passive: false });
       s.addEventListener('touchmove', function (e) {
         e.preventDefault();
@@ -106,19 +131,20 @@ mergeInto(LibraryManager.library, {
           }
         }
       }, { passive: false });
-      s.addEventListener('touchend', function (e) {
+      var lift = function (e) {
         e.preventDefault();
         for (var i = 0; i < e.changedTouches.length; i++) {
           var t = e.changedTouches[i];
           if (!touch || t.identifier !== touch.id) continue;
           var moved = Math.hypot(t.clientX - touch.x, t.clientY - touch.y);
-          if (performance.now() - touch.at < 300 && moved < 12) {
-            EB.input.downs++;
-            EB.wake();
-          }
+          if (e.type === 'touchend' && performance.now() - touch.at < 300 && moved < 12) EB.input.downs++;
+          EB.input.held = false;
           touch = null;
+          if (e.type === 'touchend') EB.wake(); // where a touch's start cannot wake the sound, its end can
         }
-      }, { passive: false });
+      };
+      s.addEventListener('touchend', lift, { passive: false });
+      s.addEventListener('touchcancel', lift, { passive: false });
       // Arrows (or A and D) steer during play and move between buttons in menus, Tab and
       // Shift+Tab too; Space or Enter press; Escape pauses and goes back; Backspace as it is.
       var key = function (down) {
@@ -167,22 +193,90 @@ mergeInto(LibraryManager.library, {
         EB.input.backspace = false;
         EB.input.lookedAway = true;
       });
-      // Saves still being written go out when the page is hidden or left.
+      // Saves still being written go out when the page is hidden or left; a hidden page's
+      // sound stops with its game (the browser stops the animation frames that step it).
       document.addEventListener('visibilitychange', function () {
+        if (EB.audio && document.hidden) EB.audio.suspend().catch(function () {});
+        if (EB.audio && !document.hidden && EB.woken && !EB.stopped)
+          EB.audio.resume().then(EB.startWaiting, function () {});
         if (!document.hidden) return;
         EB.input.lookedAway = true;
         EB.persist();
       });
       window.addEventListener('pagehide', function () { EB.persist(); });
     },
-    persist: function () {
+    // The saved files to the browser's storage; `then` once everything written so far is there
+    // (or refused).
+    persist: function (then) {
+      if (then) EB.synced.push(then);
       if (EB.syncing) { EB.syncAgain = true; return; }
       EB.syncing = true;
-      FS.syncfs(false, function (err) {
-        if (err) console.warn('eyebounce: the saves did not reach the browser storage: ' + err);
+      var done = function (err) {
+        if (err) EB.refuse(err);
         EB.syncing = false;
-        if (EB.syncAgain) { EB.syncAgain = false; EB.persist(); }
+        if (EB.syncAgain) {
+          EB.syncAgain = false;
+          EB.persist();
+          return;
+        }
+        var waiting = EB.synced;
+        EB.synced = [];
+        waiting.forEach(function (f) { f(); });
+      };
+      try {
+        FS.syncfs(false, done);
+      } catch (e) {
+        done(e);
+      }
+    },
+    // The first refusal is told once, in the game ("Not saved") and in the page; the game goes on.
+    refuse: function (err) {
+      if (EB.refusedOnce) return;
+      EB.refusedOnce = true;
+      var why = (err && (err.name || err.message)) || String(err);
+      EB.refused = /quota/i.test(why) ? 'storage full' : 'no storage';
+      if (Module.storageRefused) Module.storageRefused(EB.refused === 'storage full' ? 'it is full' : why);
+    },
+    // Sounds and songs come behind the title: effects first, a few at a time, songs after them,
+    // a song that is asked for before its turn at once.
+    fetchSound: function (name) {
+      var entry = EB.buffers.get(name);
+      if (!entry || entry.fetching) return;
+      entry.fetching = true;
+      EB.fetching++;
+      var site = Module.site || {}, audio = site.audio || {}, vorbis = site.vorbis || {};
+      var url = EB.vorbis() && vorbis[entry.file] ? vorbis[entry.file] : audio[entry.file] || 'assets/' + entry.file;
+      fetch(url).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (bytes) {
+        return EB.audio.decodeAudioData(bytes);
+      }).then(function (decoded) {
+        entry.decoded = decoded;
+        EB.fetched.push(url);
+        EB.voices.forEach(function (v, h) { if (v.waiting && v.asset === name) EB.startVoice(h, v); });
+      }, function (e) {
+        entry.failed = true; // played as silence
+        if (Module.printErr) Module.printErr('eyebounce: no sound ' + url + ': ' + e);
+      }).then(function () {
+        EB.fetching--;
+        EB.fetchMore();
       });
+    },
+    // Whether the browser decodes Ogg Vorbis (the effects' smaller copies); WAV otherwise.
+    vorbis: function () {
+      if (EB.canVorbis === undefined) {
+        try {
+          EB.canVorbis = !!new Audio().canPlayType('audio/ogg; codecs="vorbis"');
+        } catch (e) {
+          EB.canVorbis = false;
+        }
+      }
+      return EB.canVorbis;
+    },
+    fetchMore: function () {
+      while (EB.fetching < 4 && EB.queue.length) EB.fetchSound(EB.queue.shift());
+      if (!EB.fetching && !EB.queue.length && Module.soundsArrived) Module.soundsArrived();
     },
   },
 
@@ -190,6 +284,11 @@ mergeInto(LibraryManager.library, {
   eb_start: function () {
     EB.listen();
     EB.layout();
+    Module.handOver = function (then) {
+      EB.stopped = true;
+      if (EB.audio) EB.audio.suspend().catch(function () {});
+      EB.persist(then);
+    };
     try {
       var AC = window.AudioContext || window.webkitAudioContext;
       if (AC) EB.audio = new AC();
@@ -314,26 +413,20 @@ mergeInto(LibraryManager.library, {
 
   // ---- sound ----
   eb_sound_load__deps: ['$EB'],
-  eb_sound_load: function (namePtr, pathPtr) {
+  eb_sound_load: function (namePtr, filePtr) {
     if (!EB.audio) return;
-    var name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
-    var entry = { decoded: null };
-    EB.buffers.set(name, entry);
-    var bytes;
-    try {
-      bytes = FS.readFile(path);
-    } catch (e) {
-      console.warn('eyebounce: no sound file ' + path);
-      return;
+    var name = UTF8ToString(namePtr), file = UTF8ToString(filePtr);
+    EB.buffers.set(name, { decoded: null, file: file });
+    // Effects before songs; the fetching starts once the game has handed them all over.
+    if (/^music\//.test(file)) EB.queue.push(name);
+    else EB.queue.unshift(name);
+    if (!EB.queued) {
+      EB.queued = true;
+      setTimeout(EB.fetchMore, 0);
     }
-    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-    EB.audio.decodeAudioData(copy).then(function (decoded) {
-      entry.decoded = decoded;
-      EB.voices.forEach(function (v, h) { if (v.waiting && v.asset === name) EB.startVoice(h, v); });
-    }, function () { console.warn('eyebounce: cannot decode ' + path); });
   },
-  // A sound that cannot be heard yet (before the first press, or still being decoded) is
-  // dropped, unless it loops: a loop (a song) waits and starts once it can.
+  // A sound that cannot be heard yet (before the first press, or not yet arrived) is dropped,
+  // unless it loops: a loop (a song) waits and starts once it can.
   eb_sound_play__deps: ['$EB'],
   eb_sound_play: function (namePtr, gain, pitch, loop) {
     var name = UTF8ToString(namePtr);
@@ -341,8 +434,9 @@ mergeInto(LibraryManager.library, {
     if (!EB.audio || !EB.buffers.has(name)) return h;
     var v = { asset: name, gain: gain, pitch: pitch, loop: !!loop, waiting: true, src: null, node: null };
     var buffer = EB.buffers.get(name);
-    var ready = buffer.decoded && EB.audio.state === 'running';
+    var ready = buffer.decoded && EB.canSound();
     if (!ready && !v.loop) return h;
+    if (v.loop && !buffer.decoded) EB.fetchSound(name);
     EB.voices.set(h, v);
     EB.startVoice(h, v);
     return h;
@@ -410,7 +504,7 @@ mergeInto(LibraryManager.library, {
   },
   // The whole page goes full screen, so the picture keeps its whole-factor size and the
   // pointer its mapping (a full-screen canvas would be stretched by the browser).
-  eb_pointer_seen: function (x, y) { Module.pointer = [x, y]; },
+  eb_pointer_seen: function (x, y, held) { Module.pointer = [x, y, !!held]; },
   eb_fullscreen: function (on) {
     var page = document.documentElement;
     try {
@@ -421,6 +515,23 @@ mergeInto(LibraryManager.library, {
   eb_is_fullscreen: function () { return document.fullscreenElement ? 1 : 0; },
   eb_page_width: function () { return window.innerWidth | 0; },
   eb_page_height: function () { return window.innerHeight | 0; },
+  eb_running__deps: ['$EB'],
+  eb_running: function () { return EB.stopped ? 0 : 1; },
+  // Whether the browser's storage has refused the saves, told once: 0 no, 1 refused, 2 full.
+  eb_storage_refused__deps: ['$EB'],
+  eb_storage_refused: function () {
+    var why = EB.refused;
+    EB.refused = null;
+    return why === null ? 0 : why === 'storage full' ? 2 : 1;
+  },
+  eb_replay_steps: function () { return Module.replayControl ? Module.replayControl.steps() : 1; },
+  eb_replay_over: function (ok, steps, detailPtr) {
+    Module.replay = { done: true, ok: !!ok, steps: steps, detail: UTF8ToString(detailPtr) };
+    if (Module.replayControl) Module.replayControl.over(Module.replay);
+  },
+  eb_replay_refused: function (whyPtr) {
+    if (Module.replayRefused) Module.replayRefused(UTF8ToString(whyPtr));
+  },
   eb_error: function (ptr) {
     var text = UTF8ToString(ptr);
     if (Module.showError) Module.showError(text);
@@ -445,10 +556,10 @@ mergeInto(LibraryManager.library, {
   eb_ended__deps: ['$EB'],
   eb_ended: function () {
     Module.ended = true;
-    EB.persist();
-    if (EB.audio) EB.audio.suspend();
-    var m = document.getElementById('message');
-    if (m) m.textContent = 'Eyebounce has ended. Reload the page to play again.';
+    EB.stopped = true;
+    if (EB.audio) EB.audio.suspend().catch(function () {});
+    EB.persist(function () { Module.savedAtEnd = true; });
+    if (Module.onEnded) Module.onEnded(); // a page with a button that starts the game again
   },
   eb_persist__deps: ['$EB'],
   eb_persist: function () { EB.persist(); },

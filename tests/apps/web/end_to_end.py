@@ -29,9 +29,19 @@ def room_to_page(b, x, y):
     return r[0] + (x + 0.5) * r[2] / room[0], r[1] + (y + 0.5) * r[3] / room[1]
 
 
-def wait_title(b):
-    b.wait_for("typeof Module !== 'undefined' && Module.firstFrameAt !== undefined", 30, "the first frame")
-    b.wait_for("Module.room === 'title' && Module.steps > 30", 30, "the title screen")
+def wait_title(b, timeout=30):
+    b.wait_for("typeof Module !== 'undefined' && Module.firstFrameAt !== undefined", timeout, "the first frame")
+    b.wait_for("Module.room === 'title' && Module.steps > 30", timeout, "the title screen")
+
+
+def through_tutorial(b):
+    """Clicks the tutorial's pages through into play."""
+    for _ in range(40):
+        if b.evaluate("Module.room") == "game":
+            break
+        b.click(*room_to_page(b, 48, 100))
+        time.sleep(0.4)
+    b.wait_for("Module.room === 'game'", 5, "the game after the tutorial's pages")
 
 
 def picture_stats(b):
@@ -74,6 +84,9 @@ def run(url, shots):
         b.wait_for("EB.buffers.size > 0 && Array.from(EB.buffers.values()).every(x => x.decoded)", 20,
                    "every sound decoded")
         check(True, f"every sound and song decodes ({b.evaluate('EB.buffers.size')})")
+        fetched = b.evaluate("performance.getEntriesByType('resource').map(e => e.name)")
+        check(any("/audio/snd_blip." in u and u.endswith(".ogg") for u in fetched)
+              and not any(u.endswith(".wav") for u in fetched), "the effects come in Ogg Vorbis, not WAV")
         check(b.evaluate("EB.audio.state === 'running' || Array.from(EB.voices.values()).every(v => v.waiting)"),
               "before the first press nothing sounds; a song waits for it")
 
@@ -83,15 +96,11 @@ def run(url, shots):
         b.wait_for("EB.audio.state === 'running' && Array.from(EB.voices.values()).some(v => v.loop && !v.waiting)",
                    5, "the song playing after the first press")
         check(True, "the first press starts the sound")
+        check(b.evaluate("Module.earlyEffects || 0") >= 1, "the first press's own sound plays (started as the sound wakes)")
         if shots:
             time.sleep(0.5)
             b.screenshot(os.path.join(shots, "tutorial.png"))
-        for _ in range(40):
-            if b.evaluate("Module.room") == "game":
-                break
-            b.click(*room_to_page(b, 48, 100))
-            time.sleep(0.4)
-        b.wait_for("Module.room === 'game'", 5, "the game after the tutorial's pages")
+        through_tutorial(b)
         check(True, "the tutorial's pages turn into play")
         b.wait_for("FS.readFile('/save/Ping.pong', {encoding: 'utf8'}).indexOf('forceTutorial=0') >= 0", 10,
                    "the settings written")
@@ -143,8 +152,12 @@ def run(url, shots):
         b.wait_for("Module.ended === true", 5, "the game ending on Quit")
         steps = b.evaluate("Module.steps")
         time.sleep(0.3)
-        check(b.evaluate("Module.steps") == steps and "Reload" in b.evaluate(
+        check(b.evaluate("Module.steps") == steps and "Play again" in b.evaluate(
             "document.getElementById('message').textContent"), "Quit stops the game and the page says so")
+        b.evaluate("document.querySelector('#message button').click()")
+        time.sleep(0.3)
+        wait_title(b)
+        check(True, "the page's button starts the game again")
         errors = b.console_errors()
         check(not errors, "no errors on the page" + ("" if not errors else f": {errors}"))
     finally:
