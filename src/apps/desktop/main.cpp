@@ -159,6 +159,17 @@ int main(int argc, char** argv) {
         std::fputs(desktopVersion().c_str(), stdout);
         return 0;
     }
+    // "best" and "last" are the kept runs of that name; a file so named is ./best.
+    if (cl.options.replay == "best" || cl.options.replay == "last") {
+        const std::filesystem::path dir = desktopDataDir(cl.options) / "replays";
+        const std::optional<std::filesystem::path> kept = keptReplay(dir, cl.options.replay);
+        if (!kept) {
+            std::fprintf(stderr, "eyebounce: no run is kept in %s yet: play one first\n",
+                         dir.string().c_str());
+            return 2;
+        }
+        cl.options.replay = kept->string();
+    }
     // A replay that cannot be played is told before any window opens.
     Replay replay;
     if (!cl.options.replay.empty()) {
