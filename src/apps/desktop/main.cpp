@@ -4,6 +4,7 @@
 #include "apps/desktop/command_line.h"
 #include "apps/desktop/frame_loop.h"
 #include "apps/desktop/frame_stats.h"
+#include "apps/desktop/key_help.h"
 #include "apps/desktop/replay_keeper.h"
 #include "apps/desktop/replay_playback.h"
 #include "apps/desktop/window_mode.h"
@@ -126,6 +127,8 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     auto logKept = [&] {
         for (std::string& line : keeper.takeLog()) world.log(std::move(line));
     };
+    KeyHelp help;
+    world.addOverlay([&help](World& w, Draw& d) { help.draw(w, d); });
     FrameLoopOptions loop;
     loop.verbose = verbose;
     loop.stats = stats;
@@ -133,6 +136,7 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     loop.afterStep = [&] {
         recorder.afterStep();
         logKept();
+        help.step(helpScreenOf(world), desktop->input.keysSteer(), desktop->input.padLastUsed());
     };
     loop.windowModeKey = [&] { windowKey.press(recorder.recording()); };
     runFrameLoop(world, desktop->renderer, desktop->input, loop);

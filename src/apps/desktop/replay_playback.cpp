@@ -1,5 +1,6 @@
 #include "apps/desktop/replay_playback.h"
 
+#include "apps/desktop/foot_strip.h"
 #include "apps/desktop/frame_loop.h"
 #include "engine/draw.h"
 #include "engine/frame_pacer.h"
@@ -31,19 +32,6 @@ std::string stripText(const PlaybackControl& c, bool over, std::int64_t step) {
     return step < kHintSteps ? "Replay: Space pauses" : "";
 }
 
-// Opaque, so that a strip in the frame below never shows through; held still against the
-// screen shake.
-void drawStrip(World& w, Draw& d, const std::string& text) {
-    if (text.empty()) return;
-    const double x = w.viewX, y = w.viewY + w.roomHeight();
-    d.fillRect(x, y - 8, x + w.roomWidth(), y, Color::hex(0x000000), 1);
-    TextStyle style;
-    style.font = "fnt_teeny";
-    style.halign = HAlign::Center;
-    style.valign = VAlign::Bottom;
-    d.text(x + w.roomWidth() / 2.0, y - 1, text, style);
-}
-
 // While no step runs, the last frame drawn is shown again with the strip over it, so the
 // window has a picture after being covered or resized and the strip tells what goes on.
 class StillFrame {
@@ -62,7 +50,7 @@ class StillFrame {
         }
         r.beginFrame(world_.roomWidth(), world_.roomHeight());
         r.drawImageStretched(image_, 0, 0, world_.roomWidth(), world_.roomHeight());
-        drawStrip(world_, draw_, strip);
+        drawFootStrip(world_, draw_, strip);
         r.endFrame();
     }
     void release() {
@@ -148,7 +136,7 @@ class Playback {
     Playback(World& world, ReplayCheck& check, const PlaybackOptions& options)
         : world_(world), check_(check), options_(options), still_(world) {
         // What the strip says; drawn over every frame the game draws.
-        world.addOverlay([strip = strip_](World& w, Draw& d) { drawStrip(w, d, *strip); });
+        world.addOverlay([strip = strip_](World& w, Draw& d) { drawFootStrip(w, d, *strip); });
     }
     bool ended() const { return control_.ended(); }
     void takeKeys();
