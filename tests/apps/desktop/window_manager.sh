@@ -104,9 +104,10 @@ echo "window ${w}x${h} at $x,$y, frame $fl,$fr,$ft,$fb"
 first_w=$w first_h=$h
 
 # ---- cycling the pixel scale keeps the window ----
-key Down Down Return # Play, Options; the options page slides in
+key Down Down Return # Play, Options; the options page slides in, its first button lit
+key Down Down        # Music, the pixel scale
 for want in 2 3 1; do
-    key Return # the pixel-scale button now stands where Options stood
+    key Return
     wait_setting pixels "$want"
     sleep 0.3
     geometry
@@ -130,8 +131,7 @@ geometry
 echo "F11: fullscreen ${W}x${H} and back, both saved"
 
 # ---- keyboard only: title, tutorial, play ----
-key Escape    # the options page's Back; the focus stays where it was, now on Quit
-key Up Up Up  # Quit, Powerups, Options, Play
+key Escape # the options page's Back; the title opens on Play, never on Quit where Back stood
 key Return
 wait_scene "room tutorial, menu, windowed"
 for _ in $(seq 12); do
@@ -159,12 +159,12 @@ xdotool windowactivate --sync "$wid"
 echo "focus elsewhere: paused"
 
 # ---- Resume, lose the ball, Play Again ----
-key Down Return # Resume
+key Return # Resume, lit as the pause opens
 wait_scene "room game, playing, windowed"
 xdotool keydown Left
 wait_scene "room game, game over, windowed" 40
 xdotool keyup Left
-key Down Return # Play Again
+key Return # Play Again, lit as the game-over screen opens
 wait_scene "room game, playing, windowed"
 echo "game over -> Play Again with the keyboard"
 
