@@ -11,9 +11,9 @@ std::vector<MenuTarget> WorldMenuTargets::targets() const {
     const double w = world_.roomWidth(), h = world_.roomHeight();
     world_.forEach<UiButton>([&](UiButton& b) {
         if (!b.visible || b.x < 0 || b.x >= w || b.y < 0 || b.y >= h) return;
-        // The pause button is Escape's and Start's; under the pause overlay it only waits.
-        if (b.button_id == ButtonId::PauseButton) return;
-        out.push_back({b.x, b.y, b.button_id == ButtonId::Back || b.button_id == ButtonId::ShopBack, b.id()});
+        const ButtonKind* kind = buttonKind(b.button_id);
+        if (kind && !kind->focus) return;
+        out.push_back({b.x, b.y, kind && kind->back, b.id()});
     });
     return out;
 }

@@ -9,8 +9,8 @@ class WorldMenuTargets : public MenuTargets {
     explicit WorldMenuTargets(World& world) : world_(world) {}
     // While a paddle is in play the keys steer; otherwise they move between buttons.
     bool steering() const override;
-    // Every active, visible button whose centre is in the room (a page slid aside is not), but
-    // the in-game pause button.
+    // Every active, visible button whose centre is in the room (a page slid aside is not) that
+    // the focus may stand on (not the in-game pause button).
     std::vector<MenuTarget> targets() const override;
 
   private:
