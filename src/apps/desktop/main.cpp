@@ -83,7 +83,9 @@ int playBack(const DesktopOptions& options, const Replay& replay) {
         return badReplay(options.replay, e.what());
     }
     if (options.fullscreen) world.window().setFullscreen(*options.fullscreen);
-    runReplayLoop(world, *check, PlaybackOptions{verbose});
+    PlaybackOptions playback;
+    playback.verbose = verbose;
+    runReplayLoop(world, *check, playback);
     if (const auto& d = check->difference())
         std::fprintf(stderr, "eyebounce: the replay differs from step %lld on: %s\n",
                      static_cast<long long>(d->step), d->how.c_str());

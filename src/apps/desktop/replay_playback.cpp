@@ -244,6 +244,8 @@ void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& opti
         playback.takeKeys();
         playback.runSteps(pacer.nextAlsoDue(SDL_GetPerformanceCounter()));
         playback.tell();
-        waitTicks(pacer.afterStep(SDL_GetPerformanceCounter()), perSecond);
+        if (options.afterTick) options.afterTick();
+        const std::uint64_t wait = pacer.afterStep(SDL_GetPerformanceCounter());
+        if (options.paced) waitTicks(wait, perSecond);
     }
 }
