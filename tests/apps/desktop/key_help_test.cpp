@@ -38,8 +38,8 @@ TEST(KeyHelp, EachScreenIsToldOnceWhileKeysOrAPadSteer) {
 TEST(KeyHelp, EveryLineFitsTheRoom) {
     const std::unique_ptr<Assets> assets = loadGameAssets();
     ASSERT_NE(assets, nullptr);
-    for (HelpScreen s : {HelpScreen::Menu, HelpScreen::Tutorial, HelpScreen::Play, HelpScreen::Paused,
-                         HelpScreen::GameOver})
+    for (HelpScreen s :
+         {HelpScreen::Menu, HelpScreen::Tutorial, HelpScreen::Play, HelpScreen::Paused, HelpScreen::GameOver})
         for (bool pad : {false, true}) {
             ASSERT_FALSE(keyHelpLines(s, pad).empty());
             for (const std::string& line : keyHelpLines(s, pad))
