@@ -17,3 +17,14 @@ std::vector<MenuTarget> WorldMenuTargets::targets() const {
     });
     return out;
 }
+
+std::string litButtonName(World& world) {
+    std::string name;
+    const double w = world.roomWidth(), h = world.roomHeight();
+    world.forEach<UiButton>([&](UiButton& b) {
+        if (!name.empty() || !b.visible || b.frame != 1 || b.x < 0 || b.x >= w || b.y < 0 || b.y >= h) return;
+        const ButtonKind* kind = buttonKind(b.button_id);
+        name = kind ? std::string(kind->name) : "button " + std::to_string(b.button_id);
+    });
+    return name;
+}

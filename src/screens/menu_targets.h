@@ -2,6 +2,8 @@
 // What the keys' and pads' virtual pointer may focus: the buttons the game shows now.
 #include "engine/virtual_pointer.h"
 
+#include <string>
+
 class World;
 
 class WorldMenuTargets : public MenuTargets {
@@ -16,3 +18,7 @@ class WorldMenuTargets : public MenuTargets {
   private:
     World& world_;
 };
+
+// What the player calls the button shown lit now (in its hover look: under the mouse, or the
+// keys' focus); empty when none is.
+std::string litButtonName(World& world);

@@ -135,10 +135,17 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     loop.verbose = verbose;
     loop.stats = stats;
     loop.beforeStep = [&] { recorder.beforeStep(); };
+    std::string shownLit;
     loop.afterStep = [&] {
         recorder.afterStep();
         logKept();
         help.step(helpScreenOf(world), desktop->input.keysSteer(), desktop->input.padLastUsed());
+        // The verbose log tells the button lit, the one a press of Enter or a click lands on.
+        if (!verbose) return;
+        if (std::string lit = litButtonName(world); lit != shownLit) {
+            std::fprintf(stderr, "eyebounce: lit: %s\n", lit.empty() ? "none" : lit.c_str());
+            shownLit = std::move(lit);
+        }
     };
     loop.windowModeKey = [&] { windowKey.press(recorder.recording()); };
     runFrameLoop(world, desktop->renderer, desktop->input, loop);

@@ -157,6 +157,7 @@ int SdlWindow::height() const {
 namespace {
 constexpr double kStickDeadZone = 0.25; // of the stick's travel; less is drift, not steering
 constexpr double kStickMenuPush = 0.6;  // a push this far moves the menu focus once
+constexpr int kSettlingPolls = 3;       // a moved window's pointer motions come within these
 } // namespace
 
 SdlInput::~SdlInput() {
@@ -316,7 +317,9 @@ void SdlInput::event(const SDL_Event& ev, DeviceIntent& in, InputState& s, bool&
         windowEvent(ev.window.event, s);
         break;
     case SDL_MOUSEMOTION:
-        mouseUsed = true;
+        // The window moved or resized under a pointer at rest (F11, the window manager placing
+        // it) is no one taking up the mouse.
+        if (windowSettling_ == 0) mouseUsed = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
         mouseUsed = true;
@@ -352,6 +355,9 @@ void SdlInput::event(const SDL_Event& ev, DeviceIntent& in, InputState& s, bool&
 
 void SdlInput::windowEvent(std::uint8_t what, InputState& s) {
     if (what == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    if (what == SDL_WINDOWEVENT_MOVED || what == SDL_WINDOWEVENT_RESIZED ||
+        what == SDL_WINDOWEVENT_SIZE_CHANGED)
+        windowSettling_ = kSettlingPolls;
     // A button or key let go in another window never reaches this one.
     if (what == SDL_WINDOWEVENT_FOCUS_LOST) {
         buttonHeld_ = backspaceHeld_ = false;
@@ -406,6 +412,7 @@ InputState SdlInput::poll() {
     bool mouseUsed = false;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) event(ev, in, s, mouseUsed);
+    if (windowSettling_ > 0) --windowSettling_;
     heldIntent(in);
     pointerState(in, mouseUsed, s);
     s.escapeHeld |= pauseHeld_ > 0;

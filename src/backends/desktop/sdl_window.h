@@ -114,6 +114,7 @@ class SdlInput : public Input {
     VirtualPointer pointer_;
     bool virtualActive_ = false;
     bool padLast_ = false;
+    int windowSettling_ = 0; // polls left in which pointer motion follows the window, not the mouse
     bool buttonHeld_ = false;
     bool backspaceHeld_ = false;
     bool quit_ = false;

@@ -78,7 +78,19 @@ geometry() {
     extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
     IFS=, read -r fl fr ft fb <<<"${extents:-0,0,0,0}"
 }
-key() { xdotool key --clearmodifiers "$@"; sleep 0.25; }
+# Keys one at a time, each in steps of its own.
+key() {
+    for k in "$@"; do
+        xdotool key --clearmodifiers "$k"
+        sleep 0.25
+    done
+}
+# The button lit now, as the verbose log last told it; waits up to 5 s for it to be $1.
+lit() { sed -n 's/^eyebounce: lit: //p' "$log" | tail -1; }
+wait_lit() {
+    for _ in $(seq 100); do [[ $(lit) == "$1" ]] && return; sleep 0.05; done
+    fail "the button lit is \"$(lit)\", not \"$1\""
+}
 setting() { sed -n "s/^$1 *= *//p" "$data/eyebounce/Ping.pong" 2>/dev/null || true; }
 wait_setting() {
     for _ in $(seq 40); do [[ $(setting "$1") == "$2" ]] && return 0; sleep 0.05; done
@@ -104,8 +116,14 @@ echo "window ${w}x${h} at $x,$y, frame $fl,$fr,$ft,$fb"
 first_w=$w first_h=$h
 
 # ---- cycling the pixel scale keeps the window ----
-key Down Down Return # Play, Options; the options page slides in, its first button lit
-key Down Down        # Music, the pixel scale
+key Down # the first key shows the focus
+wait_lit Play
+key Down
+wait_lit Options
+key Return # the options page slides in, its first button lit
+wait_lit SFX
+key Down Down # Music, the pixel scale
+wait_lit Pixels
 for want in 2 3 1; do
     key Return
     wait_setting pixels "$want"
@@ -132,6 +150,7 @@ echo "F11: fullscreen ${W}x${H} and back, both saved"
 
 # ---- keyboard only: title, tutorial, play ----
 key Escape # the options page's Back; the title opens on Play, never on Quit where Back stood
+wait_lit Play
 key Return
 wait_scene "room tutorial, menu, windowed"
 for _ in $(seq 12); do
@@ -164,6 +183,7 @@ wait_scene "room game, playing, windowed"
 xdotool keydown Left
 wait_scene "room game, game over, windowed" 40
 xdotool keyup Left
+wait_lit "Play Again"
 key Return # Play Again, lit as the game-over screen opens
 wait_scene "room game, playing, windowed"
 echo "game over -> Play Again with the keyboard"
