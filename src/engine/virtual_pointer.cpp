@@ -10,8 +10,6 @@ constexpr double kOnTarget = 0.5; // px: the pointer stands on a button it was m
 // and of every button the pause and game-over screens bring, so none of them opens lit.
 constexpr double kFieldFromBottom = 4;
 
-bool sameRow(const MenuTarget& a, const MenuTarget& b) { return std::abs(a.y - b.y) <= kSameRow; }
-
 // The first button a menu offers: the first in reading order that is not the way back.
 long firstFocus(const std::vector<MenuTarget>& order) {
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -23,9 +21,10 @@ long wrap(long i, long n) { return ((i % n) + n) % n; }
 
 // The button nearest in x to `from`'s in the row `rows` rows away (reading order, wrapping).
 long rowMove(const std::vector<MenuTarget>& order, long from, int rows) {
-    std::vector<long> starts; // the first index of each row
+    std::vector<long> starts; // the first index of each row, as readingOrder made them
     for (std::size_t i = 0; i < order.size(); ++i)
-        if (i == 0 || !sameRow(order[i - 1], order[i])) starts.push_back(long(i));
+        if (starts.empty() || order[i].y - order[std::size_t(starts.back())].y > kSameRow)
+            starts.push_back(long(i));
     const long nRows = long(starts.size());
     long row = nRows - 1;
     while (starts[std::size_t(row)] > from) --row;
