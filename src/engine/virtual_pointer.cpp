@@ -4,9 +4,40 @@
 #include <cmath>
 
 namespace {
-constexpr double kSameRow = 3;          // px between centres still read as one row
-constexpr double kOnTarget = 0.5;       // px: the pointer stands on a button it was moved to
-constexpr double kFieldFromBottom = 12; // while steering the pointer sits low, clear of the pause button
+constexpr double kSameRow = 3;    // px between centres still read as one row
+constexpr double kOnTarget = 0.5; // px: the pointer stands on a button it was moved to
+// While steering the pointer sits at the foot of the field: clear of the pause button at the top
+// and of every button the pause and game-over screens bring, so none of them opens lit.
+constexpr double kFieldFromBottom = 4;
+
+// The first button a menu offers: the first in reading order that is not the way back.
+long firstFocus(const std::vector<MenuTarget>& order) {
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (!order[i].back) return long(i);
+    return 0;
+}
+
+long wrap(long i, long n) { return ((i % n) + n) % n; }
+
+// The button nearest in x to `from`'s in the row `rows` rows away (reading order, wrapping).
+long rowMove(const std::vector<MenuTarget>& order, long from, int rows) {
+    std::vector<long> starts; // the first index of each row, as readingOrder made them
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (starts.empty() || order[i].y - order[std::size_t(starts.back())].y > kSameRow)
+            starts.push_back(long(i));
+    const long nRows = long(starts.size());
+    long row = nRows - 1;
+    while (starts[std::size_t(row)] > from) --row;
+    const long to = wrap(row + rows, nRows);
+    const long begin = starts[std::size_t(to)],
+               end = to + 1 < nRows ? starts[std::size_t(to + 1)] : long(order.size());
+    long best = begin;
+    for (long i = begin; i < end; ++i)
+        if (std::abs(order[std::size_t(i)].x - order[std::size_t(from)].x) <
+            std::abs(order[std::size_t(best)].x - order[std::size_t(from)].x))
+            best = i;
+    return best;
+}
 } // namespace
 
 std::vector<MenuTarget> VirtualPointer::readingOrder(std::vector<MenuTarget> t) {
@@ -21,49 +52,56 @@ std::vector<MenuTarget> VirtualPointer::readingOrder(std::vector<MenuTarget> t) 
     return t;
 }
 
+// The focused button in this step's order: the same button (by its key, or by its place when it
+// has none) still standing where the pointer is; -1 when the menu in front is another one.
+long VirtualPointer::focusedIn(const std::vector<MenuTarget>& order) const {
+    if (!focus_.on) return -1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const MenuTarget& t = order[i];
+        const bool same = focus_.key != 0
+                              ? t.key == focus_.key
+                              : std::abs(t.x - x_) <= kOnTarget && std::abs(t.y - y_) <= kOnTarget;
+        if (same) return long(i);
+    }
+    return -1;
+}
+
 VirtualPointer::Result VirtualPointer::step(const DeviceIntent& in, const MenuTargets* shown, int roomW,
                                             int roomH) {
-    Result r;
     if (!shown || shown->steering()) {
         repeatsWalk_ = false;
+        focus_ = {};
         x_ = std::clamp(x_ + std::clamp(in.steer, -1.0, 1.0) * kTopSpeed, 0.0, double(std::max(0, roomW)));
-        y_ = roomH - kFieldFromBottom; // so a menu opening over the field has nothing in focus yet
-        r = {x_, y_, in.press};
-        return r;
+        y_ = roomH - kFieldFromBottom;
+        return {x_, y_, in.press};
     }
     const std::vector<MenuTarget> order = readingOrder(shown->targets());
-    auto onTarget = [&]() -> long {
-        for (std::size_t i = 0; i < order.size(); ++i)
-            if (std::abs(order[i].x - x_) <= kOnTarget && std::abs(order[i].y - y_) <= kOnTarget)
-                return long(i);
-        return -1;
-    };
-    auto go = [&](const MenuTarget& t) { x_ = t.x, y_ = t.y; };
-    bool press = in.press;
-    long at = onTarget();
-    if (in.moves != 0) repeatsWalk_ = true;
-    const int moves = in.moves + (repeatsWalk_ ? in.repeatMoves : 0);
-    if (!order.empty()) {
-        const long n = long(order.size());
-        if (moves != 0) {
-            // From nowhere, the first step forward lands on the first button, back on the last.
-            long next = at < 0 ? (moves > 0 ? moves - 1 : n + moves) : at + moves;
-            at = ((next % n) + n) % n;
-            go(order[std::size_t(at)]);
-        } else if (press && at < 0) {
-            // A press with no button in focus only shows where the focus starts.
-            go(order.front());
-            press = false;
-        }
-        if (in.back) {
-            for (const MenuTarget& t : order)
-                if (t.back) {
-                    go(t);
-                    press = true;
-                    break;
-                }
-        }
+    if (order.empty()) { // a page turned by a press anywhere
+        focus_ = {};
+        return {x_, y_, in.press};
     }
-    r = {x_, y_, press};
-    return r;
+    bool press = in.press;
+    long at = focusedIn(order);
+    if (in.moves != 0 || in.rowMoves != 0) repeatsWalk_ = true;
+    const int moves = in.moves + (repeatsWalk_ ? in.repeatMoves : 0);
+    const int rowMoves = in.rowMoves + (repeatsWalk_ ? in.repeatRowMoves : 0);
+    if (at < 0) {
+        // A menu just come into view: the focus starts on its first button, shown before any
+        // press can land.
+        at = firstFocus(order);
+        press = false;
+    } else {
+        if (rowMoves != 0) at = rowMove(order, at, rowMoves);
+        if (moves != 0) at = wrap(at + moves, long(order.size()));
+    }
+    focus(order[std::size_t(at)]);
+    if (in.back) {
+        for (const MenuTarget& t : order)
+            if (t.back) {
+                focus(t);
+                press = true;
+                break;
+            }
+    }
+    return {x_, y_, press};
 }

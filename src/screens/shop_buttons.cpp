@@ -19,51 +19,51 @@ std::size_t idx(int id) { return std::size_t(id); }
 std::string tileLabel(int id, bool greyed) {
     return "[" + std::string(kTileSprites[idx(id)]) + (greyed ? "_1]" : "]");
 }
-} // namespace
 
-void UiButton::pressTile() {
-    World& w = world();
+void pressTile(UiButton& b) {
+    World& w = b.world();
     playSelect(w);
-    if (!validPowerup(powerupID)) return;
+    if (!validPowerup(b.powerupID)) return;
     const PowerupCatalogue& c = globals(w).struct_powerups;
     if (NameLabel* name = w.first<NameLabel>()) {
-        name->myString = c.name[idx(powerupID)];
-        name->powerupID = powerupID;
-        name->cost = cost;
+        name->myString = c.name[idx(b.powerupID)];
+        name->powerupID = b.powerupID;
+        name->cost = b.cost;
     }
-    if (DescriptionLabel* desc = w.first<DescriptionLabel>()) desc->myString = c.description[idx(powerupID)];
+    if (DescriptionLabel* desc = w.first<DescriptionLabel>())
+        desc->myString = c.description[idx(b.powerupID)];
 }
 
-void UiButton::endStepTile() {
-    if (!validPowerup(powerupID)) return;
-    const PowerupCatalogue& c = globals(*this).struct_powerups;
+void endStepTile(UiButton& b) {
+    if (!validPowerup(b.powerupID)) return;
+    const PowerupCatalogue& c = globals(b).struct_powerups;
     // The label follows last step's look, so a change shows in the label one step later.
-    buttonText = tileLabel(powerupID, locked);
-    if (!c.unlocked[idx(powerupID)]) {
-        textAlpha = 0.5;
-        locked = true;
-    } else if (c.enabled[idx(powerupID)]) {
-        textAlpha = 1;
-        locked = false;
+    b.buttonText = tileLabel(b.powerupID, b.locked);
+    if (!c.unlocked[idx(b.powerupID)]) {
+        b.textAlpha = 0.5;
+        b.locked = true;
+    } else if (c.enabled[idx(b.powerupID)]) {
+        b.textAlpha = 1;
+        b.locked = false;
     } else {
-        textAlpha = 0.5;
-        locked = true;
+        b.textAlpha = 0.5;
+        b.locked = true;
     }
 }
 
 // Bought but switched off wears the greyed label like a powerup not yet bought; its own colours
 // laid faintly over it tell the two apart at a glance (and from a lit one at full colour).
 // Drawing only: the label, its alpha and `locked` stay as the shop's rules set them.
-void UiButton::drawTileOwnedLook(Draw& d) {
-    if (!validPowerup(powerupID)) return;
-    const PowerupCatalogue& c = globals(*this).struct_powerups;
-    if (!c.unlocked[idx(powerupID)] || c.enabled[idx(powerupID)]) return;
-    d.sprite(kTileSprites[idx(powerupID)], 0, x, y + 1, 1, 1, 0, colorBlend, 0.5);
+void drawTileOwnedLook(UiButton& b, Draw& d) {
+    if (!validPowerup(b.powerupID)) return;
+    const PowerupCatalogue& c = globals(b).struct_powerups;
+    if (!c.unlocked[idx(b.powerupID)] || c.enabled[idx(b.powerupID)]) return;
+    d.sprite(kTileSprites[idx(b.powerupID)], 0, b.x, b.y + 1, 1, 1, 0, b.colorBlend, 0.5);
 }
 
-void UiButton::pressBuy() {
-    if (!visible) return;
-    World& w = world();
+void pressBuy(UiButton& b) {
+    if (!b.visible) return;
+    World& w = b.world();
     NameLabel* sel = w.first<NameLabel>();
     if (!sel || !validPowerup(sel->powerupID)) return;
     Globals& g = globals(w);
@@ -72,43 +72,57 @@ void UiButton::pressBuy() {
         playSound(w, "snd_purchase", 0.85, 1.1);
         g.struct_powerups.unlocked[idx(sel->powerupID)] = true;
         g.struct_powerups.enabled[idx(sel->powerupID)] = true;
-        timers[DelayedSave] = 5;
+        b.timers[UiButton::DelayedSave] = 5;
     } else {
         playSound(w, "snd_buzzer", 0.9, 1.1);
     }
 }
 
-void UiButton::endStepBuy() {
-    const NameLabel* sel = world().first<NameLabel>();
+void endStepBuy(UiButton& b) {
+    const NameLabel* sel = b.world().first<NameLabel>();
     if (!sel) {
-        visible = false;
+        b.visible = false;
         return;
     }
-    const Globals& g = globals(*this);
-    visible = validPowerup(sel->powerupID) && !g.struct_powerups.unlocked[idx(sel->powerupID)];
-    colorBlend = g.currency >= sel->cost ? kWhite : Color::hex(0xFF0000);
-    buttonText = "[spr_payment]" + wholeNumber(sel->cost);
+    const Globals& g = globals(b);
+    b.visible = validPowerup(sel->powerupID) && !g.struct_powerups.unlocked[idx(sel->powerupID)];
+    b.colorBlend = g.currency >= sel->cost ? kWhite : Color::hex(0xFF0000);
+    b.buttonText = "[spr_payment]" + wholeNumber(sel->cost);
 }
 
-void UiButton::pressOnOff() {
-    if (!visible) return;
-    World& w = world();
+void pressOnOff(UiButton& b) {
+    if (!b.visible) return;
+    World& w = b.world();
     NameLabel* sel = w.first<NameLabel>();
     if (!sel || !validPowerup(sel->powerupID)) return;
     playSelect(w);
     auto& enabled = globals(w).struct_powerups.enabled[idx(sel->powerupID)];
     enabled = !enabled;
-    buttonText = enabled ? "ON" : "OFF";
-    timers[DelayedSave] = 5;
+    b.buttonText = enabled ? "ON" : "OFF";
+    b.timers[UiButton::DelayedSave] = 5;
 }
 
-void UiButton::endStepOnOff() {
-    const NameLabel* sel = world().first<NameLabel>();
+void endStepOnOff(UiButton& b) {
+    const NameLabel* sel = b.world().first<NameLabel>();
     if (!sel || !validPowerup(sel->powerupID)) {
-        visible = false;
+        b.visible = false;
         return;
     }
-    const PowerupCatalogue& c = globals(*this).struct_powerups;
-    buttonText = c.enabled[idx(sel->powerupID)] ? "ON" : "OFF";
-    visible = c.unlocked[idx(sel->powerupID)] || c.enabled[idx(sel->powerupID)];
+    const PowerupCatalogue& c = globals(b).struct_powerups;
+    b.buttonText = c.enabled[idx(sel->powerupID)] ? "ON" : "OFF";
+    b.visible = c.unlocked[idx(sel->powerupID)] || c.enabled[idx(sel->powerupID)];
 }
+
+const ButtonKind kKinds[] = {
+    {.id = ButtonId::PowerupTile,
+     .name = "powerup",
+     .press = pressTile,
+     .endStep = endStepTile,
+     .drawOver = drawTileOwnedLook},
+    {.id = ButtonId::Buy, .name = "Buy", .press = pressBuy, .endStep = endStepBuy},
+    {.id = ButtonId::OnOff, .name = "On/Off", .press = pressOnOff, .endStep = endStepOnOff},
+};
+
+} // namespace
+
+std::span<const ButtonKind> shopButtonKinds() { return kKinds; }

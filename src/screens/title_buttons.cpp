@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "game/globals.h"
 #include "level/jukebox.h"
+#include "startup/saved_state.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -33,129 +34,150 @@ int levelOfValue(const std::array<double, 4>& preset, double value, std::initial
 }
 
 std::string pixelLabel(int scale) { return std::to_string(scale) + "x Pixels"; }
-} // namespace
 
-void UiButton::refreshLabel() {
-    Globals& g = globals(*this);
-    switch (button_id) {
-    case ButtonId::SfxVolume:
-        if (int l = levelOfValue(sfxPreset, g.sfxVolume, {kLow, kOff, kHigh, kNormal}); l >= 0)
-            buttonText = kSfxLabels[l];
-        break;
-    case ButtonId::MusicVolume:
-        if (int l = levelOfValue(musicPreset, g.musicVolume, {kHigh, kNormal, kLow, kOff}); l >= 0)
-            buttonText = kMusicLabels[l];
-        break;
-    case ButtonId::WindowMode:
-        buttonText = g.fullscreen != 0 ? "Full" : "Window";
-        visible = false; // a secret switch: it keeps its area and still takes presses
-        break;
-    case ButtonId::PixelScale:
-        for (int s = 1; s <= 4; ++s)
-            if (g.pixels == s) buttonText = pixelLabel(s);
-        playSelect(world());
-        timers[DelayedSave] = 1;
-        break;
-    default:
-        break;
-    }
+void refreshSfxLabel(UiButton& b) {
+    if (int l = levelOfValue(b.sfxPreset, globals(b).sfxVolume, {kLow, kOff, kHigh, kNormal}); l >= 0)
+        b.buttonText = kSfxLabels[l];
 }
 
-void UiButton::pressTitle() {
-    World& w = world();
-    switch (button_id) {
-    case ButtonId::Play:
-        playSelect(w);
-        w.gotoRoom(globals(w).forceTutorial == 0 ? "game" : "tutorial");
-        break;
-    case ButtonId::Options:
-    case ButtonId::ShopBack:
-        playSelect(w);
-        pageSlide(w, -1);
-        break;
-    case ButtonId::Quit:
-        playSelect(w);
-        w.endProgram();
-        break;
-    case ButtonId::SfxVolume:
-        stepSfxVolume();
-        break;
-    case ButtonId::MusicVolume:
-        stepMusicVolume();
-        break;
-    case ButtonId::Back:
-    case ButtonId::Powerups:
-        playSelect(w);
-        pageSlide(w, +1);
-        break;
-    case ButtonId::WindowMode:
-        switchWindowMode();
-        break;
-    case ButtonId::Tutorial:
-        playSelect(w);
-        w.gotoRoom("tutorial");
-        break;
-    case ButtonId::PixelScale:
-        stepPixelScale();
-        break;
-    default:
-        break;
-    }
+void refreshMusicLabel(UiButton& b) {
+    if (int l = levelOfValue(b.musicPreset, globals(b).musicVolume, {kHigh, kNormal, kLow, kOff}); l >= 0)
+        b.buttonText = kMusicLabels[l];
 }
 
-void UiButton::stepSfxVolume() {
-    if (int l = levelOfLabel(kSfxLabels, buttonText); l >= 0) {
+void refreshWindowLabel(UiButton& b) {
+    b.buttonText = globals(b).fullscreen != 0 ? "Full" : "Window";
+    b.visible = false; // a secret switch: it keeps its area and still takes presses
+}
+
+void refreshPixelLabel(UiButton& b) {
+    for (int s = 1; s <= 4; ++s)
+        if (globals(b).pixels == s) b.buttonText = pixelLabel(s);
+    playSelect(b.world());
+    b.timers[UiButton::DelayedSave] = 1;
+}
+
+void play(UiButton& b) {
+    World& w = b.world();
+    playSelect(w);
+    w.gotoRoom(globals(w).forceTutorial == 0 ? "game" : "tutorial");
+}
+
+// The title's pages stand side by side: the main one, Options to its right, the shop to its left.
+void slideLeft(UiButton& b) {
+    playSelect(b.world());
+    pageSlide(b.world(), -1);
+}
+
+void slideRight(UiButton& b) {
+    playSelect(b.world());
+    pageSlide(b.world(), +1);
+}
+
+void quit(UiButton& b) {
+    playSelect(b.world());
+    b.world().endProgram();
+}
+
+void tutorial(UiButton& b) {
+    playSelect(b.world());
+    b.world().gotoRoom("tutorial");
+}
+
+void stepSfxVolume(UiButton& b) {
+    if (int l = levelOfLabel(kSfxLabels, b.buttonText); l >= 0) {
         int next = kNextLevel[l];
-        buttonText = kSfxLabels[next];
-        globals(*this).sfxVolume = sfxPreset[std::size_t(next)];
+        b.buttonText = kSfxLabels[next];
+        globals(b).sfxVolume = b.sfxPreset[std::size_t(next)];
     }
-    playSelect(world()); // already at the new volume
-    timers[DelayedSave] = 1;
+    playSelect(b.world()); // already at the new volume
+    b.timers[UiButton::DelayedSave] = 1;
 }
 
-void UiButton::stepMusicVolume() {
-    World& w = world();
-    if (int l = levelOfLabel(kMusicLabels, buttonText); l >= 0) {
+void stepMusicVolume(UiButton& b) {
+    World& w = b.world();
+    if (int l = levelOfLabel(kMusicLabels, b.buttonText); l >= 0) {
         int next = kNextLevel[l];
-        buttonText = kMusicLabels[next];
-        globals(w).musicVolume = musicPreset[std::size_t(next)];
+        b.buttonText = kMusicLabels[next];
+        globals(w).musicVolume = b.musicPreset[std::size_t(next)];
     }
     // The running song takes the new volume at once, without restarting.
     if (Jukebox* j = w.first<Jukebox>(); j && w.audio().isPlaying(j->songCurrent))
         w.audio().setGain(j->songCurrent, globals(w).musicVolume);
     playSelect(w);
-    timers[DelayedSave] = 1;
+    b.timers[UiButton::DelayedSave] = 1;
 }
 
-void UiButton::switchWindowMode() {
-    World& w = world();
-    Globals& g = globals(w);
-    if (buttonText == "Full") {
-        buttonText = "Window";
-        g.fullscreen = 0;
-        w.window().setFullscreen(false);
-    } else if (buttonText == "Window") {
-        buttonText = "Full";
-        g.fullscreen = 1;
-        w.window().setFullscreen(true);
-    }
-    timers[DelayedSave] = 5;
-    armDisplayRefresh(w, 5);
-    playSelect(w);
-}
+void switchWindowModeButton(UiButton& b) { switchWindowMode(b.world(), &b); }
 
-void UiButton::stepPixelScale() {
-    World& w = world();
+void stepPixelScale(UiButton& b) {
+    World& w = b.world();
     // "4x Pixels" and "null" come only from a hand-edited settings file; they stay put.
     for (int s = 1; s <= 3; ++s) {
-        if (buttonText == pixelLabel(s)) {
+        if (b.buttonText == pixelLabel(s)) {
             int next = s % 3 + 1;
-            buttonText = pixelLabel(next);
+            b.buttonText = pixelLabel(next);
             globals(w).pixels = next;
             break;
         }
     }
     playSelect(w);
     armDisplayRefresh(w, 1);
-    timers[DelayedSave] = 1; // saved like every other option, so Quit or a closed window keeps it
+    b.timers[UiButton::DelayedSave] = 1; // saved like every other option, so Quit or a closed window keeps it
+}
+
+const ButtonKind kKinds[] = {
+    {.id = ButtonId::Play, .name = "Play", .press = play},
+    {.id = ButtonId::Options, .name = "Options", .press = slideLeft},
+    {.id = ButtonId::Quit, .name = "Quit", .press = quit},
+    {.id = ButtonId::SfxVolume, .name = "SFX", .press = stepSfxVolume, .refreshLabel = refreshSfxLabel},
+    {.id = ButtonId::MusicVolume,
+     .name = "Music",
+     .press = stepMusicVolume,
+     .refreshLabel = refreshMusicLabel},
+    {.id = ButtonId::Back, .name = "Back", .press = slideRight, .back = true},
+    {.id = ButtonId::WindowMode,
+     .name = "Window mode",
+     .press = switchWindowModeButton,
+     .refreshLabel = refreshWindowLabel},
+    {.id = ButtonId::Tutorial, .name = "?", .press = tutorial},
+    {.id = ButtonId::Powerups, .name = "Powerups", .press = slideRight},
+    {.id = ButtonId::PixelScale,
+     .name = "Pixels",
+     .press = stepPixelScale,
+     .refreshLabel = refreshPixelLabel},
+    // The shop's way back, a page slide like the others.
+    {.id = ButtonId::ShopBack, .name = "Back", .press = slideLeft, .back = true},
+};
+
+} // namespace
+
+std::span<const ButtonKind> titleButtonKinds() { return kKinds; }
+
+// The switch, from the button or from anywhere (F11): the button's label says the mode it
+// stands for, and its delayed save keeps the choice; without it the setting says the mode and
+// the choice is saved at once.
+void switchWindowMode(World& w, UiButton* button) {
+    Globals& g = globals(w);
+    const std::string shown = button ? button->buttonText : (g.fullscreen != 0 ? "Full" : "Window");
+    if (shown == "Full" || shown == "Window") {
+        const bool on = shown == "Window";
+        if (button) button->buttonText = on ? "Full" : "Window";
+        g.fullscreen = on ? 1 : 0;
+        w.window().setFullscreen(on);
+    }
+    if (button) button->timers[UiButton::DelayedSave] = 5;
+    armDisplayRefresh(w, 5);
+    playSelect(w);
+    if (!button) optionsSave(w);
+}
+
+void switchWindowMode(World& w) {
+    UiButton* button = nullptr;
+    w.forEach<UiButton>([&](UiButton& b) {
+        if (!button && b.button_id == ButtonId::WindowMode) button = &b;
+    });
+    // A label only a hand-edited settings file gives stands for no mode: the setting decides.
+    if (button && button->buttonText != "Full" && button->buttonText != "Window") button = nullptr;
+    switchWindowMode(w, button);
 }

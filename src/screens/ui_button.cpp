@@ -35,9 +35,11 @@ void UiButton::onCreate() {
 }
 
 void UiButton::onTimer(int n) {
-    if (n == LabelRefresh) refreshLabel();
-    else if (n == DelayedSave)
+    if (n == LabelRefresh) {
+        if (const ButtonKind* k = buttonKind(button_id); k && k->refreshLabel) k->refreshLabel(*this);
+    } else if (n == DelayedSave) {
         optionsSave(world());
+    }
 }
 
 // Leaving the room or closing the game must not drop a purchase or a setting whose delayed
@@ -50,43 +52,19 @@ void UiButton::onRoomEnd() {
 
 void UiButton::onPointerPress() {
     if (!acceptInputs) return; // a page slide has closed the gate for this press
-    switch (button_id) {
-    case ButtonId::PowerupTile:
-        pressTile();
-        break;
-    case ButtonId::Buy:
-        pressBuy();
-        break;
-    case ButtonId::OnOff:
-        pressOnOff();
-        break;
-    case ButtonId::Resume:
-    case ButtonId::Menu:
-    case ButtonId::PlayAgain:
-    case ButtonId::PauseButton:
-        pressScreen();
-        break;
-    default:
-        pressTitle();
-        break;
-    }
+    if (const ButtonKind* k = buttonKind(button_id); k && k->press) k->press(*this);
 }
 
 void UiButton::onEndStep() {
     acceptInputs = true;
-    switch (button_id) {
-    case ButtonId::PowerupTile:
-        endStepTile();
-        break;
-    case ButtonId::Buy:
-        endStepBuy();
-        break;
-    case ButtonId::OnOff:
-        endStepOnOff();
-        break;
-    default:
-        break;
-    }
+    if (const ButtonKind* k = buttonKind(button_id); k && k->endStep) k->endStep(*this);
+}
+
+const ButtonKind* buttonKind(int id) {
+    for (std::span<const ButtonKind> table : {titleButtonKinds(), shopButtonKinds(), screenButtonKinds()})
+        for (const ButtonKind& k : table)
+            if (k.id == id) return &k;
+    return nullptr;
 }
 
 void UiButton::onDraw(Draw& d) {
@@ -100,7 +78,7 @@ void UiButton::onDraw(Draw& d) {
     style.blend = colorBlend;
     style.alpha = textAlpha;
     d.text(x, y + 1, buttonText, style);
-    if (button_id == ButtonId::PowerupTile) drawTileOwnedLook(d);
+    if (const ButtonKind* k = buttonKind(button_id); k && k->drawOver) k->drawOver(*this, d);
 }
 
 void UiButton::fields(Fields& f) {

@@ -1,13 +1,15 @@
 #pragma once
 // UiButton: the one button kind behind every menu. Its button_id decides what its label shows
-// and what a press does; the screens' own files hold those actions.
+// and what a press does: a row of a table (ButtonKind) in the file of the screen it is on.
 #include "engine/entity.h"
 #include "game/categories.h"
 
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
 
-// Which button a UiButton is.
+// Which button a UiButton is: the numbers the room files give.
 namespace ButtonId {
 inline constexpr int Play = 0;
 inline constexpr int Options = 1;
@@ -67,26 +69,26 @@ class UiButton : public Entity {
     void onPreDraw() override { acceptInputs = true; } // a button seen on screen takes presses
     void onDraw(Draw& d) override;
     void fields(Fields& f) override;
-
-  private:
-    // Title screen (title_buttons.cpp).
-    void refreshLabel();
-    void pressTitle();
-    void stepSfxVolume();
-    void stepMusicVolume();
-    void switchWindowMode();
-    void stepPixelScale();
-    // Shop (shop_buttons.cpp).
-    void pressTile();
-    void pressBuy();
-    void pressOnOff();
-    void endStepTile();
-    void drawTileOwnedLook(Draw& d); // an owned powerup switched off shows faded colour
-    void endStepBuy();
-    void endStepOnOff();
-    // Pause and game-over screens (screen_buttons.cpp).
-    void pressScreen();
 };
+
+// What a button of one id is and does. A new button is a row in its screen's table.
+struct ButtonKind {
+    int id = -1;
+    std::string_view name;                        // what the player calls it ("Play Again")
+    void (*press)(UiButton&) = nullptr;           // a press on it, its gate open
+    void (*endStep)(UiButton&) = nullptr;         // its look, once the press gate has opened again
+    void (*refreshLabel)(UiButton&) = nullptr;    // two steps in: the label shows the setting
+    void (*drawOver)(UiButton&, Draw&) = nullptr; // drawn over the button and its label
+    bool back = false;                            // the page's way back (Escape, a pad's east button)
+    bool focus = true;                            // the keys' focus may stand on it
+};
+// The tables: the title's pages (title_buttons.cpp), the shop (shop_buttons.cpp), the game
+// room's screens (screen_buttons.cpp).
+std::span<const ButtonKind> titleButtonKinds();
+std::span<const ButtonKind> shopButtonKinds();
+std::span<const ButtonKind> screenButtonKinds();
+// The row of an id; null for an id no table has.
+const ButtonKind* buttonKind(int id);
 
 // Moves every active UiElement one room width left (-1) or right (+1) and closes every
 // button's press gate until the end of the step, so the same press acts on nothing else.
@@ -97,5 +99,10 @@ void playSelect(World& w);
 void armDisplayRefresh(World& w, double steps);
 // Removes every active UiElement, sparing a button of `keepId` (-1: none).
 void removeUiElements(World& w, int keepId = -1);
+// Between a window and fullscreen, as the title's window-mode button does, from anywhere (F11
+// and Alt+Enter): the setting, the button's label when it is in the room, the display refresh
+// and the save.
+void switchWindowMode(World& w);
+void switchWindowMode(World& w, UiButton* button); // the button's own, or none
 // A whole number as the game writes it in texts.
 std::string wholeNumber(double v);

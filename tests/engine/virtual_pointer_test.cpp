@@ -48,7 +48,7 @@ TEST(DesktopVirtualPointer, SteersAtThePaddlesTopSpeedWithinTheRoom) {
     for (const Case& c : cases) {
         VirtualPointer::Result r = p.step(steer(c.steer), &play, 96, 160);
         EXPECT_DOUBLE_EQ(r.x, c.wantX) << c.steer;
-        EXPECT_DOUBLE_EQ(r.y, 148); // low over the field, clear of the pause button
+        EXPECT_DOUBLE_EQ(r.y, 156); // at the foot of the field, clear of every button that may open
         EXPECT_FALSE(r.press);
     }
     for (int i = 0; i < 20; ++i) p.step(steer(1), &play, 96, 160);
@@ -72,9 +72,15 @@ TEST(DesktopVirtualPointer, ReadingOrderIsRowsThenLeftToRight) {
     EXPECT_EQ(got, want);
 }
 
-TEST(DesktopVirtualPointer, FocusWalksTheButtonsAndWraps) {
+DeviceIntent rows(int n) {
+    DeviceIntent in;
+    in.rowMoves = n;
+    return in;
+}
+
+TEST(DesktopVirtualPointer, AMenuStartsOnItsFirstButtonAndTheFocusWraps) {
     Shown menu;
-    menu.buttons = {{48, 96}, {48, 80}, {48, 128, true}}; // given out of order
+    menu.buttons = {{48, 96, false, 2}, {48, 80, false, 1}, {48, 128, true, 3}}; // given out of order
     VirtualPointer p;
     p.moveTo(10, 10); // where the mouse left it: over nothing
     struct Step {
@@ -82,12 +88,13 @@ TEST(DesktopVirtualPointer, FocusWalksTheButtonsAndWraps) {
         double wantY;
         bool wantPress;
     } steps[] = {
-        {press(), 80, false},  // a press with nothing in focus shows the first button only
-        {moves(1), 96, false}, // then down the list
-        {press(), 96, true},   // and a press lands on the focused one
+        {press(), 80, false},                           // the first button is lit before a press can land
+        {moves(1), 96, false},                          // then down the list
+        {press(), 96, true},                            // and a press lands on the focused one
         {moves(1), 128, false},  {moves(1), 80, false}, // past the last, round to the first
         {moves(-1), 128, false},                        // and back
-        {moves(-2), 80, false},  {back(), 128, true},   // the back button is pressed wherever the focus was
+        {rows(-2), 80, false},   {rows(1), 96, false},  // one button a row: rows walk the same
+        {back(), 128, true},                            // the back button is pressed wherever the focus was
     };
     for (const Step& s : steps) {
         VirtualPointer::Result r = p.step(s.in, &menu, 96, 160);
@@ -95,9 +102,48 @@ TEST(DesktopVirtualPointer, FocusWalksTheButtonsAndWraps) {
         EXPECT_DOUBLE_EQ(r.y, s.wantY);
         EXPECT_EQ(r.press, s.wantPress);
     }
-    // From nowhere, the first step back lands on the last button.
-    p.moveTo(0, 0);
-    EXPECT_DOUBLE_EQ(p.step(moves(-1), &menu, 96, 160).y, 128);
+}
+
+// The title's Options page slides its Back button to where the main page's Quit stands, and the
+// main page's buttons off: whatever stands under the pointer, another menu starts on its first
+// button, never on the one left over from the last, and never on the way back.
+TEST(DesktopVirtualPointer, AnotherMenuNeverKeepsTheLastOnesPlace) {
+    Shown options, title;
+    options.buttons = {{48, 64, false, 10}, {48, 96, false, 11}, {48, 128, true, 12}};
+    title.buttons = {{48, 80, false, 1}, {48, 96, false, 2}, {48, 128, false, 3}};
+    Shown shop; // the way back first in reading order
+    shop.buttons = {{12, 10, true, 20}, {12, 30, false, 21}};
+    VirtualPointer p;
+    p.step(moves(1), &options, 96, 160);
+    EXPECT_DOUBLE_EQ(p.step(back(), &options, 96, 160).y, 128);
+    VirtualPointer::Result r = p.step(press(), &title, 96, 160); // Enter at once after Escape
+    EXPECT_DOUBLE_EQ(r.y, 80);
+    EXPECT_FALSE(r.press);
+    EXPECT_DOUBLE_EQ(p.step(moves(1), &title, 96, 160).y, 96);
+    EXPECT_DOUBLE_EQ(p.step({}, &options, 96, 160).y, 64); // the same place, another button
+    EXPECT_DOUBLE_EQ(p.step({}, &shop, 96, 160).y, 30);
+}
+
+TEST(DesktopVirtualPointer, RowsGoUpAndDownToTheNearestButtonTilesLeftAndRight) {
+    Shown shop;
+    // A back button alone on the top row, two rows of tiles (the second short), one below.
+    shop.buttons = {{12, 10, true, 1},  {12, 30, false, 2}, {36, 30, false, 3}, {60, 30, false, 4},
+                    {84, 31, false, 5}, {12, 48, false, 6}, {36, 48, false, 7}, {26, 142, false, 8}};
+    VirtualPointer p;
+    auto at = [&](DeviceIntent in) {
+        VirtualPointer::Result r = p.step(in, &shop, 96, 160);
+        return std::pair(r.x, r.y);
+    };
+    using P = std::pair<double, double>;
+    EXPECT_EQ(at({}), P(12, 30)); // the first tile, not the way back
+    EXPECT_EQ(at(moves(3)), P(84, 31));
+    EXPECT_EQ(at(moves(1)), P(12, 48)); // past a row's end, on to the next row
+    EXPECT_EQ(at(moves(-1)), P(84, 31));
+    EXPECT_EQ(at(rows(1)), P(36, 48));  // the nearest of the row below
+    EXPECT_EQ(at(rows(1)), P(26, 142)); // whatever stands below
+    EXPECT_EQ(at(rows(1)), P(12, 10));  // round to the top
+    EXPECT_EQ(at(rows(-2)), P(12, 48)); // and back up
+    EXPECT_EQ(at(rows(-1)), P(12, 30));
 }
 
 TEST(DesktopVirtualPointer, MenusWithoutButtonsTakeThePressWhereThePointerIs) {
@@ -126,8 +172,8 @@ TEST(DesktopVirtualPointer, AKeyHeldFromPlayDoesNotWalkTheMenuThatOpens) {
     screen.buttons = {{48, 131}, {48, 145}};
     DeviceIntent repeat;
     repeat.repeatMoves = -1;
-    const double startY = p.y();
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(p.step(repeat, &screen, 96, 160).y, startY);
-    EXPECT_DOUBLE_EQ(p.step(moves(1), &screen, 96, 160).y, 131); // a fresh press: the first button
-    EXPECT_DOUBLE_EQ(p.step(repeat, &screen, 96, 160).y, 145);   // now the repeat walks on
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(p.step(repeat, &screen, 96, 160).y, 131);
+    EXPECT_DOUBLE_EQ(p.y(), 131);                                // the menu starts on its first button
+    EXPECT_DOUBLE_EQ(p.step(moves(1), &screen, 96, 160).y, 145); // a fresh press walks
+    EXPECT_DOUBLE_EQ(p.step(repeat, &screen, 96, 160).y, 131);   // and now the repeat walks on
 }

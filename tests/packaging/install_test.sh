@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The installed game, as a player or a packager gets it:
+#   0. playing (scripts/play.sh) installs no test, web or packaging tool, and its build is set
+#      up without GoogleTest and the benchmark library;
 #   1. `cmake --install` into a temporary prefix lays out the expected tree; the desktop entry,
 #      the AppStream metainfo and the manual pages pass their validators;
 #   2. the tree still works after being moved, and takes its files from its own prefix;
 #   3. the installed game, started from another working directory in a virtual X display,
 #      shows its title screen and ends with status 0 when its window is closed;
 #   4. cpack makes a .deb with those files and lintian finds no error in it; on CI (as root)
-#      it installs with apt-get and removes cleanly.
+#      it installs with apt-get and removes cleanly, waiting a while for another install's lock.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,12 +17,23 @@ work=$(mktemp -d)
 source "$src/tests/support/xvfb_game.sh"
 trap 'xvfb_cleanup; rm -rf "$work"' EXIT
 
+# ---- 0. playing needs only what building and running the game does ----
+play=$(bash "$src/scripts/deps.sh" --list build desktop)
+for tool in emscripten chromium nodejs lintian appstream python3-matplotlib libgtest-dev libbenchmark-dev \
+    libebur128-dev clang xvfb xdotool; do
+    if grep -qx "$tool" <<<"$play"; then fail "play.sh installs $tool, which playing never uses"; fi
+done
+cmake -S "$src" -B "$work/play" -DEYEBOUNCE_TESTS=OFF -DEYEBOUNCE_BENCH=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$work/play.log" 2>&1 ||
+    fail "the game's build needs more than play.sh installs: $(tail -5 "$work/play.log")"
+echo "play set-up: $(wc -l <<<"$play") packages, none of the test, web or packaging tools"
+
 # ---- 1. the tree and its validators ----
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expected=(
     bin/eyebounce bin/eyebounce-sim
     share/eyebounce/sprites.json share/eyebounce/rooms/rooms.json
-    share/applications/org.eyebounce.Eyebounce.desktop
+    share/applications/org.eyebounce.Eyebounce.desktop share/mime/packages/org.eyebounce.Eyebounce.xml
     share/metainfo/org.eyebounce.Eyebounce.metainfo.xml
     share/man/man6/eyebounce.6.gz share/man/man6/eyebounce-sim.6.gz
     share/doc/eyebounce/copyright share/doc/eyebounce/changelog.gz
@@ -33,8 +46,20 @@ for size in 16 32 48 64 128 256; do
 done
 [[ -x $work/prefix/bin/eyebounce && -x $work/prefix/bin/eyebounce-sim ]] || fail "programs not executable"
 desktop-file-validate "$work/prefix/share/applications/org.eyebounce.Eyebounce.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$work/prefix/share/metainfo/org.eyebounce.Eyebounce.metainfo.xml" >"$work/as.log" ||
+# With the network: the metainfo names no address that leads nowhere.
+appstreamcli validate "$work/prefix/share/metainfo/org.eyebounce.Eyebounce.metainfo.xml" >"$work/as.log" ||
     fail "metainfo: $(cat "$work/as.log")"
+for control in pointing keyboard gamepad; do
+    grep -q "<control>$control</control>" "$work/prefix/share/metainfo/org.eyebounce.Eyebounce.metainfo.xml" ||
+        fail "the metainfo does not declare $control support"
+done
+# The desktop entry's actions, and .ebr files known as the game's replays, by name and by content.
+grep -q '^Actions=watch-best;watch-last;$' "$work/prefix/share/applications/org.eyebounce.Eyebounce.desktop" ||
+    fail "the desktop entry offers no replay actions"
+cp -r "$work/prefix/share/mime" "$work/mime"
+update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database refused the replay type"
+grep -q '^application/x-eyebounce-replay$' "$work/mime/types" || fail "the replay type is not installed"
+grep -q 'application/x-eyebounce-replay:\*\.ebr' "$work/mime/globs2" || fail "*.ebr is not the replay type"
 for page in eyebounce eyebounce-sim; do
     warnings=$(cd "$work/prefix/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "man6/$page.6.gz" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man page $page: $warnings"
@@ -89,9 +114,11 @@ lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 if grep -q '^E: ' "$work/lintian.log"; then fail "lintian: $(grep '^E: ' "$work/lintian.log")"; fi
 echo "package: $(basename "$deb"), $(grep -c '^W: ' "$work/lintian.log" || true) lintian warnings, no errors"
 if [[ ${CI:-} == true && $(id -u) == 0 ]]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$work/apt.log")"
+    # Another install (a fresh machine's own updates) may hold the lock: wait for it a while.
+    apt=(apt-get -o DPkg::Lock::Timeout=300 -y)
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install "$deb" >"$work/apt.log" 2>&1 || fail "apt-get install: $(tail -5 "$work/apt.log")"
     (cd / && /usr/games/eyebounce-sim --steps 10 >/dev/null 2>&1) || fail "the packaged sim does not run"
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge eyebounce >"$work/apt.log" 2>&1 || fail "apt-get remove"
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" remove --purge eyebounce >"$work/apt.log" 2>&1 || fail "apt-get remove"
     [[ ! -e /usr/games/eyebounce && ! -e /usr/share/eyebounce ]] || fail "removing left files behind"
     echo "package: installs with apt-get and removes cleanly"
 fi

@@ -51,7 +51,8 @@ const std::vector<OptionRow> kTable = {
     {"--stats", "", "at exit, print frame statistics as one line of JSON (steps, frames, late frames, times)",
      [](DesktopOptions& o, std::string_view) { return setFlag(&DesktopOptions::stats, o); }},
     {"--replay", "FILE",
-     "play the recorded run in FILE back (Space pauses, Right steps, 1/2/4 set the speed, Escape ends)",
+     "play the recorded run in FILE back (Space pauses, Right steps, 1/2/4 set the speed, Escape ends); "
+     "best or last: the best or the newest kept run",
      [](DesktopOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--replay needs a replay file");
          o.replay = std::string(v);
@@ -80,6 +81,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             value = arg.substr(eq + 1);
         }
         const OptionRow* row = arg.starts_with("--") ? findRow(name) : nullptr;
+        // A file named alone is a replay to play, as a file manager opens one.
+        if (!row && !arg.starts_with("-") && out.options.replay.empty()) {
+            out.options.replay = std::string(arg);
+            continue;
+        }
         if (!row) {
             out.error = arg.starts_with("-") ? "unknown option \"" + std::string(arg) + "\""
                                              : "unexpected argument \"" + std::string(arg) + "\"";
@@ -110,7 +116,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string desktopUsage() {
-    std::string s = "Usage: eyebounce [OPTION]...\nThe Eyebounce arcade game.\n\n";
+    std::string s = "Usage: eyebounce [OPTION]... [REPLAY.ebr]\nThe Eyebounce arcade game; with a replay "
+                    "file, that run played back.\n\n";
     for (const OptionRow& r : kTable) {
         std::string left = "  " + std::string(r.name);
         if (!r.valueName.empty()) left += " " + std::string(r.valueName);

@@ -4,6 +4,7 @@
 #include "apps/desktop/command_line.h"
 #include "apps/desktop/frame_loop.h"
 #include "apps/desktop/frame_stats.h"
+#include "apps/desktop/key_help.h"
 #include "apps/desktop/replay_keeper.h"
 #include "apps/desktop/replay_playback.h"
 #include "apps/desktop/window_mode.h"
@@ -82,7 +83,9 @@ int playBack(const DesktopOptions& options, const Replay& replay) {
         return badReplay(options.replay, e.what());
     }
     if (options.fullscreen) world.window().setFullscreen(*options.fullscreen);
-    runReplayLoop(world, *check, PlaybackOptions{verbose});
+    PlaybackOptions playback;
+    playback.verbose = verbose;
+    runReplayLoop(world, *check, playback);
     if (const auto& d = check->difference())
         std::fprintf(stderr, "eyebounce: the replay differs from step %lld on: %s\n",
                      static_cast<long long>(d->step), d->how.c_str());
@@ -126,13 +129,23 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     auto logKept = [&] {
         for (std::string& line : keeper.takeLog()) world.log(std::move(line));
     };
+    KeyHelp help;
+    world.addOverlay([&help](World& w, Draw& d) { help.draw(w, d); });
     FrameLoopOptions loop;
     loop.verbose = verbose;
     loop.stats = stats;
     loop.beforeStep = [&] { recorder.beforeStep(); };
+    std::string shownLit;
     loop.afterStep = [&] {
         recorder.afterStep();
         logKept();
+        help.step(helpScreenOf(world), desktop->input.keysSteer(), desktop->input.padLastUsed());
+        // The verbose log tells the button lit, the one a press of Enter or a click lands on.
+        if (!verbose) return;
+        if (std::string lit = litButtonName(world); lit != shownLit) {
+            std::fprintf(stderr, "eyebounce: lit: %s\n", lit.empty() ? "none" : lit.c_str());
+            shownLit = std::move(lit);
+        }
     };
     loop.windowModeKey = [&] { windowKey.press(recorder.recording()); };
     runFrameLoop(world, desktop->renderer, desktop->input, loop);
@@ -158,6 +171,17 @@ int main(int argc, char** argv) {
     if (cl.options.version) {
         std::fputs(desktopVersion().c_str(), stdout);
         return 0;
+    }
+    // "best" and "last" are the kept runs of that name; a file so named is ./best.
+    if (cl.options.replay == "best" || cl.options.replay == "last") {
+        const std::filesystem::path dir = desktopDataDir(cl.options) / "replays";
+        const std::optional<std::filesystem::path> kept = keptReplay(dir, cl.options.replay);
+        if (!kept) {
+            std::fprintf(stderr, "eyebounce: no run is kept in %s yet: play one first\n",
+                         dir.string().c_str());
+            return 2;
+        }
+        cl.options.replay = kept->string();
     }
     // A replay that cannot be played is told before any window opens.
     Replay replay;

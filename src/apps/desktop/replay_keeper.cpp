@@ -2,6 +2,7 @@
 
 #include "engine/folder_storage.h"
 #include "engine/interfaces.h"
+#include "runs/replay_run.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,19 +66,72 @@ std::string replayStamp(std::time_t when) {
     return buf;
 }
 
-std::vector<std::string> replaysToRemove(const std::vector<std::string>& names, std::size_t keep) {
+namespace {
+// Ours of the names, oldest first.
+std::vector<std::pair<KeptReplayName, std::string>> keptOldestFirst(const std::vector<std::string>& names) {
     std::vector<std::pair<KeptReplayName, std::string>> ours;
     for (const std::string& n : names)
         if (auto parsed = parseKeptReplayName(n)) ours.emplace_back(std::move(*parsed), n);
     std::sort(ours.begin(), ours.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return ours;
+}
+
+// The index of the best in `ours` (oldest first); -1 when none is a replay this game plays.
+long bestOf(const std::vector<std::pair<KeptReplayName, std::string>>& ours, const KeptLevel& levelOf) {
+    long best = -1;
+    int bestLevel = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        if (const std::optional<int> l = levelOf(ours[i].second); l && (best < 0 || *l > bestLevel)) {
+            best = long(i);
+            bestLevel = *l;
+        }
+    return best;
+}
+} // namespace
+
+std::vector<std::string> replaysToRemove(const std::vector<std::string>& names, const KeptLevel& levelOf,
+                                         std::size_t keep) {
+    const auto ours = keptOldestFirst(names);
     if (ours.size() <= keep) return {};
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < ours.size(); ++i)
-        if (ours[i].first.level > ours[best].first.level) best = i;
+    const long best = bestOf(ours, levelOf);
     std::vector<std::string> out;
     for (std::size_t i = 0; i + keep < ours.size(); ++i)
-        if (i != best) out.push_back(ours[i].second);
+        if (long(i) != best) out.push_back(ours[i].second);
     return out;
+}
+
+std::optional<std::string> bestKeptReplay(const std::vector<std::string>& names, const KeptLevel& levelOf) {
+    const auto ours = keptOldestFirst(names);
+    const long best = bestOf(ours, levelOf);
+    if (best < 0) return std::nullopt;
+    return ours[std::size_t(best)].second;
+}
+
+std::optional<std::string> lastKeptReplay(const std::vector<std::string>& names) {
+    const auto ours = keptOldestFirst(names);
+    if (ours.empty()) return std::nullopt;
+    return ours.back().second;
+}
+
+KeptLevel levelsInFolder(std::filesystem::path dir) {
+    return [dir = std::move(dir)](const std::string& name) -> std::optional<int> {
+        try {
+            return readReplayFile((dir / name).string()).level;
+        } catch (const ReplayError&) {
+            return std::nullopt;
+        }
+    };
+}
+
+std::optional<std::filesystem::path> keptReplay(const std::filesystem::path& dir, std::string_view which) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+    const std::optional<std::string> name =
+        which == "best" ? bestKeptReplay(names, levelsInFolder(dir)) : lastKeptReplay(names);
+    if (!name) return std::nullopt;
+    return dir / *name;
 }
 
 ReplayKeeper::ReplayKeeper(std::filesystem::path dir, FileSystem& files)
@@ -151,7 +205,7 @@ void ReplayKeeper::store(const Job& job) {
     }
     note("Kept the run's replay as " + (dir_ / file).string());
     names.push_back(file);
-    for (const std::string& old : replaysToRemove(names)) {
+    for (const std::string& old : replaysToRemove(names, levelsInFolder(dir_))) {
         const std::string path = (dir_ / old).string();
         if (const int err = files_.remove(path))
             note("An old replay could not be removed: " + path + ": " + reasonOf(err));

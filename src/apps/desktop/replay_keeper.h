@@ -2,8 +2,8 @@
 // The runs the desktop game keeps: each finished run's replay goes to `replays/` in the data
 // folder, named by the time it ended and the level it reached
 // ("2026-12-24-083015-level-7.ebr"; a second run ending in the same second gets "-2" after
-// the time, and so on). The 20 newest stay, and the best run (the highest level; of equals,
-// the earliest) stays however old it is; older ones are removed. Files of any other name in
+// the time, and so on). The 20 newest stay, and the best run (the highest level its replay
+// says; of equals, the earliest) stays however old it is; older ones are removed. Files of any other name in
 // the folder are left alone.
 //
 // Encoding, naming, writing (atomically, as the saves are) and removing all happen on a
@@ -16,6 +16,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,9 +48,20 @@ std::string keptReplayName(const KeptReplayName& n);
 std::optional<KeptReplayName> parseKeptReplayName(std::string_view fileName);
 // "2026-12-24-083015" for a time, in the machine's time zone.
 std::string replayStamp(std::time_t when);
+// The level the replay kept under a name says its run reached; none when the file is no
+// replay this game plays. The name's own level is only a label for the player: renaming a
+// file must not make it the best.
+using KeptLevel = std::function<std::optional<int>(const std::string& name)>;
 // Of the names in the folder, those to remove so that the `keep` newest and the best remain.
-std::vector<std::string> replaysToRemove(const std::vector<std::string>& names,
+std::vector<std::string> replaysToRemove(const std::vector<std::string>& names, const KeptLevel& levelOf,
                                          std::size_t keep = kReplaysKept);
+// The best kept run (the highest level its replay says; of equals, the earliest) and the newest.
+std::optional<std::string> bestKeptReplay(const std::vector<std::string>& names, const KeptLevel& levelOf);
+std::optional<std::string> lastKeptReplay(const std::vector<std::string>& names);
+// The levels of the replays kept in `dir`, read from the files.
+KeptLevel levelsInFolder(std::filesystem::path dir);
+// `eyebounce --replay best` and `--replay last`: that kept replay in `dir`; none when no run is kept.
+std::optional<std::filesystem::path> keptReplay(const std::filesystem::path& dir, std::string_view which);
 
 class ReplayKeeper {
   public:

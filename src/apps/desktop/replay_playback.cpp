@@ -1,5 +1,6 @@
 #include "apps/desktop/replay_playback.h"
 
+#include "apps/desktop/foot_strip.h"
 #include "apps/desktop/frame_loop.h"
 #include "engine/draw.h"
 #include "engine/frame_pacer.h"
@@ -31,19 +32,6 @@ std::string stripText(const PlaybackControl& c, bool over, std::int64_t step) {
     return step < kHintSteps ? "Replay: Space pauses" : "";
 }
 
-// Opaque, so that a strip in the frame below never shows through; held still against the
-// screen shake.
-void drawStrip(World& w, Draw& d, const std::string& text) {
-    if (text.empty()) return;
-    const double x = w.viewX, y = w.viewY + w.roomHeight();
-    d.fillRect(x, y - 8, x + w.roomWidth(), y, Color::hex(0x000000), 1);
-    TextStyle style;
-    style.font = "fnt_teeny";
-    style.halign = HAlign::Center;
-    style.valign = VAlign::Bottom;
-    d.text(x + w.roomWidth() / 2.0, y - 1, text, style);
-}
-
 // While no step runs, the last frame drawn is shown again with the strip over it, so the
 // window has a picture after being covered or resized and the strip tells what goes on.
 class StillFrame {
@@ -62,7 +50,7 @@ class StillFrame {
         }
         r.beginFrame(world_.roomWidth(), world_.roomHeight());
         r.drawImageStretched(image_, 0, 0, world_.roomWidth(), world_.roomHeight());
-        drawStrip(world_, draw_, strip);
+        drawFootStrip(world_, draw_, strip);
         r.endFrame();
     }
     void release() {
@@ -140,82 +128,124 @@ int PlaybackControl::stepsThisTick() {
     return 1;
 }
 
+namespace {
+
+// The viewer's side of one playback: its keys, the steps each tick runs, what it tells.
+class Playback {
+  public:
+    Playback(World& world, ReplayCheck& check, const PlaybackOptions& options)
+        : world_(world), check_(check), options_(options), still_(world) {
+        // What the strip says; drawn over every frame the game draws.
+        world.addOverlay([strip = strip_](World& w, Draw& d) { drawFootStrip(w, d, *strip); });
+    }
+    bool ended() const { return control_.ended(); }
+    void takeKeys();
+    void runSteps(bool behind);
+    void tell();
+
+  private:
+    void say(const std::string& line) const {
+        if (options_.verbose) std::fprintf(stderr, "eyebounce: %s\n", line.c_str());
+    }
+    void key(PlaybackKey key);
+    // Whether the step about to run is drawn: only a tick's last, unless the loop is behind;
+    // and at the run's end the one before its last. The last step of a run is the one that
+    // leaves it (the next run's first moment, or the title's), never to be seen as its end.
+    bool drawn(bool lastOfTick, bool behind) const {
+        const std::int64_t i = check_.stepsRun(), n = check_.replay().steps;
+        if (i + 1 >= n) return n < 2;
+        return i + 2 == n || (lastOfTick && !behind);
+    }
+
+    World& world_;
+    ReplayCheck& check_;
+    const PlaybackOptions& options_;
+    PlaybackControl control_;
+    std::shared_ptr<std::string> strip_ = std::make_shared<std::string>();
+    StillFrame still_;
+    std::string shownScene_;
+    bool differenceTold_ = false, endTold_ = false;
+};
+
+void Playback::takeKeys() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
+            control_.press(PlaybackKey::End);
+        else if (ev.type == SDL_KEYDOWN)
+            key(playbackKeyFor(ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0));
+    }
+}
+
+void Playback::key(PlaybackKey key) {
+    const bool wasPaused = control_.paused();
+    const int wasSpeed = control_.speed();
+    control_.press(key);
+    if (key == PlaybackKey::WindowMode) world_.window().setFullscreen(!world_.window().isFullscreen());
+    if (control_.paused() != wasPaused) {
+        world_.audio().setPaused(control_.paused()); // the sounds hold with the picture and go on with it
+        say(std::string(control_.paused() ? "replay paused" : "replay resumed") + " at step " +
+            std::to_string(check_.stepsRun()));
+    }
+    if (control_.speed() != wasSpeed) say("replay speed " + std::to_string(control_.speed()));
+}
+
+void Playback::runSteps(bool behind) {
+    const int steps = check_.finished() ? 0 : control_.stepsThisTick();
+    *strip_ = stripText(control_, check_.finished(), check_.stepsRun());
+    for (int i = 0; i < steps && !check_.finished(); ++i) {
+        const bool draw = drawn(i + 1 == steps, behind);
+        check_.beforeStep();
+        world_.step(draw);
+        check_.afterStep();
+    }
+    if (steps == 0) {
+        world_.audio().update(); // a song playing on (the replay is over) keeps its buffers filled
+        still_.show(check_.stepsRun(), stripText(control_, check_.finished(), check_.stepsRun()));
+    } else {
+        still_.release();
+    }
+    if (steps > 0 && control_.paused()) say("replay stepped to step " + std::to_string(check_.stepsRun()));
+}
+
+void Playback::tell() {
+    const bool justEnded = check_.finished() && !endTold_;
+    if (justEnded) {
+        endTold_ = true;
+        check_.finish();
+    }
+    if (check_.difference() && !differenceTold_) {
+        differenceTold_ = true;
+        say("the replay differs from step " + std::to_string(check_.difference()->step) +
+            " on: " + check_.difference()->how);
+    }
+    if (justEnded)
+        say(check_.difference()
+                ? "replay ended after " + std::to_string(check_.stepsRun()) + " steps, not as recorded"
+                : "replay ended: " + check_.summary().dump());
+    // Once the run is over the room that follows it may have begun, unseen: the scene stays
+    // the one on screen.
+    if (options_.verbose && !endTold_) {
+        if (std::string now = sceneLine(world_); now != shownScene_) {
+            say(now);
+            shownScene_ = std::move(now);
+        }
+    }
+}
+
+} // namespace
+
 void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& options) {
-    auto say = [&](const std::string& line) {
-        if (options.verbose) std::fprintf(stderr, "eyebounce: %s\n", line.c_str());
-    };
     const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
     FramePacer pacer(perSecond, kStepsPerSecond);
     pacer.start(SDL_GetPerformanceCounter());
-    PlaybackControl control;
-    // What the strip says; drawn over every frame the game draws.
-    auto strip = std::make_shared<std::string>();
-    world.addOverlay([strip](World& w, Draw& d) { drawStrip(w, d, *strip); });
-    StillFrame still(world);
-    std::string shownScene;
-    bool differenceTold = false, endTold = false;
-    const std::int64_t recorded = check.replay().steps;
-    while (!control.ended()) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT ||
-                (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                control.press(PlaybackKey::End);
-            } else if (ev.type == SDL_KEYDOWN) {
-                const PlaybackKey key =
-                    playbackKeyFor(ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0);
-                const bool wasPaused = control.paused();
-                const int wasSpeed = control.speed();
-                control.press(key);
-                if (key == PlaybackKey::WindowMode)
-                    world.window().setFullscreen(!world.window().isFullscreen());
-                // The sounds hold with the picture and go on with it.
-                if (control.paused() != wasPaused) world.audio().setPaused(control.paused());
-                if (control.paused() != wasPaused)
-                    say(std::string(control.paused() ? "replay paused" : "replay resumed") + " at step " +
-                        std::to_string(check.stepsRun()));
-                if (control.speed() != wasSpeed) say("replay speed " + std::to_string(control.speed()));
-            }
-        }
-        const int steps = check.finished() ? 0 : control.stepsThisTick();
-        *strip = stripText(control, check.finished(), check.stepsRun());
-        const bool behind = pacer.nextAlsoDue(SDL_GetPerformanceCounter());
-        for (int i = 0; i < steps && !check.finished(); ++i) {
-            // Only the tick's last step is drawn, and the run's last, which stays on screen.
-            const bool last = i + 1 == steps, runsOut = check.stepsRun() + 1 >= recorded;
-            check.beforeStep();
-            world.step((last && !behind) || runsOut);
-            check.afterStep();
-        }
-        if (steps == 0) {
-            world.audio().update(); // a song playing on (the replay is over) keeps its buffers filled
-            still.show(check.stepsRun(), stripText(control, check.finished(), check.stepsRun()));
-        } else {
-            still.release();
-        }
-        if (steps > 0 && control.paused()) say("replay stepped to step " + std::to_string(check.stepsRun()));
-        const bool justEnded = check.finished() && !endTold;
-        if (justEnded) {
-            endTold = true;
-            check.finish();
-        }
-        if (check.difference() && !differenceTold) {
-            differenceTold = true;
-            say("the replay differs from step " + std::to_string(check.difference()->step) +
-                " on: " + check.difference()->how);
-        }
-        if (justEnded)
-            say(check.difference()
-                    ? "replay ended after " + std::to_string(check.stepsRun()) + " steps, not as recorded"
-                    : "replay ended: " + check.summary().dump());
-        // Once the run is over the room that follows it may have begun, unseen: the scene
-        // stays the one on screen.
-        if (options.verbose && !endTold) {
-            if (std::string now = sceneLine(world); now != shownScene) {
-                say(now);
-                shownScene = std::move(now);
-            }
-        }
-        waitTicks(pacer.afterStep(SDL_GetPerformanceCounter()), perSecond);
+    Playback playback(world, check, options);
+    while (!playback.ended()) {
+        playback.takeKeys();
+        playback.runSteps(pacer.nextAlsoDue(SDL_GetPerformanceCounter()));
+        playback.tell();
+        if (options.afterTick) options.afterTick();
+        const std::uint64_t wait = pacer.afterStep(SDL_GetPerformanceCounter());
+        if (options.paced) waitTicks(wait, perSecond);
     }
 }

@@ -5,6 +5,7 @@
 // closing the window) ends the playback. The game sees only the recorded input. Once the
 // run has played to its end the last frame stays on screen until the viewer ends it.
 #include <cstdint>
+#include <functional>
 
 class World;
 class ReplayCheck;
@@ -37,6 +38,10 @@ struct PlaybackOptions {
     // The scene lines of the game's own loop, and a line for each pause, step, speed, the
     // first difference from the recording and the end of the replay.
     bool verbose = false;
+    // Off: every tick at once, not by the clock (for tests).
+    bool paced = true;
+    // Called after every tick (for tests: the viewer's keys pushed as the playback goes).
+    std::function<void()> afterTick;
 };
 
 // Plays the replay `check` was made for on `world`, 60 steps a second times the speed, until

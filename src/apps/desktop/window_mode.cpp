@@ -7,25 +7,7 @@
 
 #include <utility>
 
-void toggleWindowMode(World& w) {
-    UiButton* button = nullptr;
-    w.forEach<UiButton>([&](UiButton& b) {
-        if (!button && b.button_id == ButtonId::WindowMode) button = &b;
-    });
-    if (button && (button->buttonText == "Full" || button->buttonText == "Window")) {
-        // Its own press: the label, the save and the refresh stay its business. Between
-        // steps its gate is always open again.
-        button->onPointerPress();
-        return;
-    }
-    Globals& g = globals(w);
-    const bool on = g.fullscreen == 0;
-    g.fullscreen = on ? 1 : 0;
-    w.window().setFullscreen(on);
-    armDisplayRefresh(w, 5);
-    playSelect(w);
-    optionsSave(w);
-}
+void toggleWindowMode(World& w) { switchWindowMode(w); }
 
 void WindowModeKey::press(bool inRun) {
     if (!inRun) {

@@ -2,9 +2,8 @@
 // F11 and Alt+Enter: the window-mode button's switch, from anywhere in the game.
 class World;
 
-// Switches between fullscreen and a window as the window-mode button does, with its display
-// refresh and its save. In the title room the button itself is pressed (it keeps its label);
-// elsewhere the same is done for it.
+// Switches between fullscreen and a window by the game's own switch, the window-mode
+// button's, with its display refresh and its save.
 void toggleWindowMode(World& world);
 
 // F11 and Alt+Enter in a game whose runs are recorded. Between runs the key is the

@@ -157,6 +157,7 @@ int SdlWindow::height() const {
 namespace {
 constexpr double kStickDeadZone = 0.25; // of the stick's travel; less is drift, not steering
 constexpr double kStickMenuPush = 0.6;  // a push this far moves the menu focus once
+constexpr int kSettlingPolls = 3;       // a moved window's pointer motions come within these
 } // namespace
 
 SdlInput::~SdlInput() {
@@ -196,14 +197,19 @@ double SdlInput::stickX() const {
     return best;
 }
 
+// A push sideways walks the buttons, up or down goes by rows, as the d-pad does; a push held
+// moves the focus once.
 void SdlInput::stickMoves(DeviceIntent& in) {
     for (Pad& p : pads_) {
         const double x = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0;
         const double y = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0;
-        int dir = 0;
-        if (std::max(std::abs(x), std::abs(y)) >= kStickMenuPush)
-            dir = (std::abs(x) > std::abs(y) ? x : y) < 0 ? -1 : 1;
-        if (dir != 0 && dir != p.stickDir) in.moves += dir;
+        const bool across = std::abs(x) > std::abs(y);
+        const double v = across ? x : y;
+        const int dir = std::abs(v) < kStickMenuPush ? 0 : (v < 0 ? -1 : 1) * (across ? 1 : 2); // ±1 or ±2
+        if (dir != 0 && dir != p.stickDir) {
+            (across ? in.moves : in.rowMoves) += v < 0 ? -1 : 1;
+            padLast_ = true;
+        }
         p.stickDir = dir;
     }
 }
@@ -213,13 +219,13 @@ using Control = SdlInput::Control;
 
 constexpr std::pair<SDL_Keycode, Control> kKeys[] = {
     {SDLK_LEFT, Control::Left},        {SDLK_a, Control::Left},        {SDLK_RIGHT, Control::Right},
-    {SDLK_d, Control::Right},          {SDLK_UP, Control::Previous},   {SDLK_DOWN, Control::Next},
+    {SDLK_d, Control::Right},          {SDLK_UP, Control::Up},         {SDLK_DOWN, Control::Down},
     {SDLK_TAB, Control::Next},         {SDLK_SPACE, Control::Primary}, {SDLK_RETURN, Control::Primary},
     {SDLK_KP_ENTER, Control::Primary},
 };
 constexpr std::pair<int, Control> kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::Left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::Right},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Control::Previous}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::Next},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::Right},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Control::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::Down},
     {SDL_CONTROLLER_BUTTON_A, Control::Primary}, // south
     {SDL_CONTROLLER_BUTTON_B, Control::Back},    // east
     {SDL_CONTROLLER_BUTTON_START, Control::Pause},
@@ -243,7 +249,7 @@ void SdlInput::control(Control c, bool down, bool repeat, DeviceIntent& in, Inpu
     auto hold = [&](int& count) {
         if (!repeat) count = std::max(0, count + (down ? 1 : -1));
     };
-    const int way = c == Control::Left || c == Control::Previous ? -1 : 1;
+    const int way = c == Control::Left || c == Control::Previous || c == Control::Up ? -1 : 1;
     switch (c) {
     case Control::Left:
     case Control::Right:
@@ -254,6 +260,10 @@ void SdlInput::control(Control c, bool down, bool repeat, DeviceIntent& in, Inpu
     case Control::Previous:
     case Control::Next:
         if (down) (repeat ? in.repeatMoves : in.moves) += way;
+        break;
+    case Control::Up:
+    case Control::Down:
+        if (down) (repeat ? in.repeatRowMoves : in.rowMoves) += way;
         break;
     case Control::Primary:
         if (repeat) break;
@@ -297,67 +307,82 @@ void SdlInput::useVirtual(bool on) {
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
 }
 
-InputState SdlInput::poll() {
-    InputState s;
-    DeviceIntent in;
-    bool mouseUsed = false;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-            // A button or key let go in another window never reaches this one.
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                buttonHeld_ = backspaceHeld_ = false;
-                leftHeld_ = rightHeld_ = primaryHeld_ = pauseHeld_ = 0;
-            }
-            // Looking away pauses the game: the game sees Escape held for one step, which
-            // pauses during play and does nothing elsewhere, and a replay records it as that.
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                s.escapeHeld = true;
-            break;
-        case SDL_MOUSEMOTION:
-            mouseUsed = true;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            mouseUsed = true;
-            if (ev.button.button == SDL_BUTTON_LEFT) {
-                buttonHeld_ = true;
-                s.pressed = true;
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.button == SDL_BUTTON_LEFT) buttonHeld_ = false;
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            key(ev.key, in, s);
-            break;
-        case SDL_CONTROLLERDEVICEADDED:
-            openPad(ev.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            closePad(ev.cdevice.which);
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            control(lookUp(kPadButtons, int(ev.cbutton.button)), ev.type == SDL_CONTROLLERBUTTONDOWN, false,
-                    in, s);
-            break;
-        default:
-            break;
+// One event: the window's, the mouse's, a key or a pad.
+void SdlInput::event(const SDL_Event& ev, DeviceIntent& in, InputState& s, bool& mouseUsed) {
+    switch (ev.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        windowEvent(ev.window.event, s);
+        break;
+    case SDL_MOUSEMOTION:
+        // The window moved or resized under a pointer at rest (F11, the window manager placing
+        // it) is no one taking up the mouse.
+        if (windowSettling_ == 0) mouseUsed = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        mouseUsed = true;
+        if (ev.button.button == SDL_BUTTON_LEFT) {
+            buttonHeld_ = true;
+            s.pressed = true;
         }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT) buttonHeld_ = false;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        padLast_ = false;
+        key(ev.key, in, s);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        openPad(ev.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        closePad(ev.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        padLast_ = true;
+        control(lookUp(kPadButtons, int(ev.cbutton.button)), ev.type == SDL_CONTROLLERBUTTONDOWN, false, in,
+                s);
+        break;
+    default:
+        break;
     }
+}
+
+void SdlInput::windowEvent(std::uint8_t what, InputState& s) {
+    if (what == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    if (what == SDL_WINDOWEVENT_MOVED || what == SDL_WINDOWEVENT_RESIZED ||
+        what == SDL_WINDOWEVENT_SIZE_CHANGED)
+        windowSettling_ = kSettlingPolls;
+    // A button or key let go in another window never reaches this one.
+    if (what == SDL_WINDOWEVENT_FOCUS_LOST) {
+        buttonHeld_ = backspaceHeld_ = false;
+        leftHeld_ = rightHeld_ = primaryHeld_ = pauseHeld_ = 0;
+    }
+    // Looking away pauses the game: the game sees Escape held for one step, which pauses
+    // during play and does nothing elsewhere, and a replay records it as that.
+    if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED) s.escapeHeld = true;
+}
+
+// What is held: keys steer every step (a key pressed and let go within the step steered once
+// already), else the strongest stick; the primary button stays held.
+void SdlInput::heldIntent(DeviceIntent& in) {
     stickMoves(in);
-    // Held keys steer every step; a key pressed and let go within the step steered once above.
     const double held = double(rightHeld_ > 0) - double(leftHeld_ > 0);
     if (held != 0) in.steer = held;
-    if (const double stick = stickX(); stick != 0 && in.steer == 0) in.steer = stick;
+    if (const double stick = stickX(); stick != 0 && in.steer == 0) {
+        in.steer = stick;
+        padLast_ = true;
+    }
     in.held |= primaryHeld_ > 0;
+}
 
+// The pointer the game sees: the mouse's, or the keys' and pads' once one of them is used.
+void SdlInput::pointerState(const DeviceIntent& in, bool mouseUsed, InputState& s) {
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     const RoomPoint mouse =
@@ -379,6 +404,17 @@ InputState SdlInput::poll() {
         s.pointerY = mouse.y;
     }
     s.buttonHeld = buttonHeld_ || s.pressed || (virtualActive_ && in.held);
+}
+
+InputState SdlInput::poll() {
+    InputState s;
+    DeviceIntent in;
+    bool mouseUsed = false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) event(ev, in, s, mouseUsed);
+    if (windowSettling_ > 0) --windowSettling_;
+    heldIntent(in);
+    pointerState(in, mouseUsed, s);
     s.escapeHeld |= pauseHeld_ > 0;
     s.backspaceHeld |= backspaceHeld_;
     s.quitRequested = quit_;

@@ -4,11 +4,13 @@
 #include "engine/interfaces.h"
 #include "engine/virtual_pointer.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 struct SDL_Window;
 struct SDL_KeyboardEvent;
+union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
 
 // Whether drawing may go through OpenGL: the player did not ask SDL for another renderer and,
@@ -86,12 +88,19 @@ class SdlInput : public Input {
     // What the game shows, for the keys' and pads' menu focus (null: steering only).
     void setMenuTargets(const MenuTargets* shown) { shown_ = shown; }
     bool keysSteer() const { return virtualActive_; }
+    // A pad, not the keyboard, was the last of the two to be used.
+    bool padLastUsed() const { return padLast_; }
     int gamepads() const { return int(pads_.size()); }
 
     // What a key or a pad's button stands for.
-    enum class Control { None, Left, Right, Previous, Next, Primary, Back, Pause };
+    // Left and Right steer and walk the buttons, Up and Down go by rows, Previous and Next walk.
+    enum class Control { None, Left, Right, Up, Down, Previous, Next, Primary, Back, Pause };
 
   private:
+    void event(const SDL_Event& ev, DeviceIntent& in, InputState& s, bool& mouseUsed);
+    void windowEvent(std::uint8_t what, InputState& s);
+    void heldIntent(DeviceIntent& in);
+    void pointerState(const DeviceIntent& in, bool mouseUsed, InputState& s);
     void key(const SDL_KeyboardEvent& k, DeviceIntent& in, InputState& s);
     void control(Control c, bool down, bool repeat, DeviceIntent& in, InputState& s);
     void openPad(int deviceIndex);
@@ -104,6 +113,8 @@ class SdlInput : public Input {
     const MenuTargets* shown_ = nullptr;
     VirtualPointer pointer_;
     bool virtualActive_ = false;
+    bool padLast_ = false;
+    int windowSettling_ = 0; // polls left in which pointer motion follows the window, not the mouse
     bool buttonHeld_ = false;
     bool backspaceHeld_ = false;
     bool quit_ = false;
@@ -113,7 +124,7 @@ class SdlInput : public Input {
     struct Pad {
         SDL_GameController* controller = nullptr;
         int instance = -1;
-        int stickDir = 0; // the left stick's last menu direction, so a push moves the focus once
+        int stickDir = 0; // the left stick's last menu push (±1 sideways, ±2 up or down), so it moves once
     };
     std::vector<Pad> pads_;
 };

@@ -24,6 +24,8 @@ TEST(DesktopCommandLine, OptionsFillTheirFields) {
     EXPECT_EQ(parse({"--fullscreen", "--windowed"}).options.fullscreen, false);
     EXPECT_EQ(parse({"--scale=6"}).options.scale, 6);
     EXPECT_EQ(parse({"--replay", "run.ebr", "--scale", "2"}).options.replay, "run.ebr");
+    // A file alone is a replay, as a file manager opens one.
+    EXPECT_EQ(parse({"--scale", "2", "friend.ebr"}).options.replay, "friend.ebr");
 }
 
 TEST(DesktopCommandLine, BadArgumentsAreNamed) {
@@ -33,7 +35,8 @@ TEST(DesktopCommandLine, BadArgumentsAreNamed) {
     } cases[] = {
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
         {{"-h"}, "unknown option \"-h\""},
-        {{"level3"}, "unexpected argument \"level3\""},
+        {{"a.ebr", "level3"}, "unexpected argument \"level3\""},
+        {{"--replay=a.ebr", "b.ebr"}, "unexpected argument \"b.ebr\""},
         {{"--scale"}, "--scale needs a value"},
         {{"--scale", "0"}, "from 1 to 6"},
         {{"--scale", "7"}, "from 1 to 6"},

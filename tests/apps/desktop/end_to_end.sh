@@ -5,7 +5,10 @@
 #   run 1: the window appears, a screenshot is drawn and shaped like the room
 #          (3:5), then the pointer goes to Quit and clicks it: the game ends, status 0;
 #   run 2: the window is closed the way a window manager's close button does it: the game
-#          saves its settings at the room's end and exits with status 0.
+#          saves its settings at the room's end and exits with status 0;
+#   run 3: the keys alone: Options, Escape back, then Enter plays (it does not quit), Escape
+#          pauses, Menu goes to the title; at each screen the button lit (the verbose log
+#          tells it) is its first, the one Enter then presses, and Quit is never lit.
 # Usage: end_to_end.sh EYEBOUNCE X_CLOSE WORK_DIR   (screenshots are left in WORK_DIR)
 set -euo pipefail
 game=$1 close=$2 work=$3
@@ -53,4 +56,52 @@ wait_exit
 [[ -f $saved ]] || fail "no Ping.pong in $work/run2/data/eyebounce"
 [[ $(stat -c %y "$saved") != "$before" ]] || fail "closing did not save the settings at the room's end"
 echo "close: status 0, settings saved"
+
+# ---- run 3: the keys alone ----
+start_game "$work/data3"
+# Waits up to 10 s for the verbose log to tell a scene.
+wait_scene() {
+    for _ in $(seq 200); do grep -q "^eyebounce: $1" "$work/game.log" && return; sleep 0.05; done
+    fail "no \"$1\" after the keys: $(grep -c . "$work/game.log") log lines"
+}
+# The button lit now, as the verbose log last told it.
+lit() { sed -n 's/^eyebounce: lit: //p' "$work/game.log" | tail -1; }
+# Sends keys, then waits up to 5 s for the button lit to be $1: what Enter presses next.
+keys_then_lit() {
+    local want=$1
+    shift
+    for k in "$@"; do
+        xdotool key --clearmodifiers "$k"
+        sleep 0.2
+    done
+    for _ in $(seq 100); do [[ $(lit) == "$want" ]] && return; sleep 0.05; done
+    fail "after $* the button lit is \"$(lit)\", not \"$want\""
+}
+wait_scene "room title, menu"
+sleep 0.5
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+keys_then_lit Play Down      # the first key shows the focus: the title's first button
+keys_then_lit Options Down
+keys_then_lit SFX Return     # the options page opens on its first button
+keys_then_lit Play Escape    # back: Play, though Back stood where Quit stands
+keys_then_lit none Return    # Enter plays (it does not quit): the tutorial
+wait_scene "room tutorial"
+kill -0 "$game_pid" 2>/dev/null || fail "Enter after Escape out of Options ended the game"
+for _ in $(seq 10); do
+    grep -q "^eyebounce: room game, playing" "$work/game.log" && break
+    xdotool key Return
+    sleep 0.2
+done
+wait_scene "room game, playing"
+keys_then_lit Resume Escape  # the pause opens on Resume
+keys_then_lit Menu Down
+keys_then_lit Play Return    # Menu: the title opens on Play again
+[[ $(grep '^eyebounce: room ' "$work/game.log" | tail -1) == *"room title, menu"* ]] ||
+    fail "Menu from the pause did not go to the title: $(grep '^eyebounce: room ' "$work/game.log" | tail -3)"
+grep -q "^eyebounce: lit: Quit" "$work/game.log" && fail "Quit was lit without being chosen"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended on the keys alone"
+"$close" "$wid" || fail "could not send the close request"
+wait_exit
+[[ $status == 0 ]] || fail "closing after the keys ended the game with status $status"
+echo "keys alone: Options, Escape, Enter plays, pause, Menu, the title"
 echo "PASS"

@@ -1,6 +1,9 @@
-// The real game, headless, played the way the keys and pads play it: their intents go
-// through the virtual pointer, which reads the buttons the game shows, into the game's input.
+// The real game, headless, played the way the keys and pads play it: SDL's key events and a
+// virtual pad go through the window's input and its virtual pointer, which reads the buttons
+// the game shows, into the game's input. At every screen the button lit is the one Enter
+// presses, and a screen never opens with Quit lit.
 #include "apps/desktop/window_mode.h"
+#include "backends/desktop/sdl_window.h"
 #include "backends/headless/headless.h"
 #include "engine/folder_storage.h"
 #include "engine/virtual_pointer.h"
@@ -9,10 +12,16 @@
 #include "game/globals.h"
 #include "player/paddle.h"
 #include "runs/replay_run.h"
+#include "screens/game_over.h"
+#include "screens/labels.h"
 #include "screens/menu_targets.h"
+#include "screens/pause.h"
 #include "screens/ui_button.h"
 #include "startup/init.h"
+#include "support/sdl_dummy_video.h"
+#include "support/virtual_pad.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,51 +29,101 @@
 
 namespace {
 
-class KeyboardPlay : public ::testing::Test {
+struct RigPicture : PictureSource {
+    ScreenRect picture() const override { return {0, 0, 576, 960}; }
+    int roomWidth() const override { return 96; }
+    int roomHeight() const override { return 160; }
+};
+
+class KeyboardPlay : public SdlDummyVideo {
   protected:
     void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        input.setMenuTargets(&shown);
         startGame(rig.world);
         rig.run(10); // the start-up room, then the title room's label refresh
         ASSERT_EQ(rig.world.roomName(), "title");
     }
+    void TearDown() override {
+        pad.unplug();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
 
-    // One step of the given intent.
-    void step(DeviceIntent in = {}) {
-        VirtualPointer::Result r = pointer.step(in, &shown, rig.world.roomWidth(), rig.world.roomHeight());
-        rig.pointer(r.x, r.y);
-        if (r.press) rig.input.press();
+    // One step: the window's input polled, the game stepped with what it gives. Whatever is
+    // lit stands under the pointer, where a press lands, and only one button is.
+    void step() {
+        SDL_JoystickUpdate();
+        rig.input.state = input.poll();
         if (recorder) recorder->beforeStep();
         rig.run(1);
         if (recorder) recorder->afterStep();
-        rig.input.release();
+        const std::vector<const UiButton*> on = litButtons();
+        ASSERT_LE(on.size(), 1u) << "two buttons lit in room " << rig.world.roomName();
+        if (!on.empty()) {
+            EXPECT_DOUBLE_EQ(on[0]->x, rig.input.state.pointerX);
+            EXPECT_DOUBLE_EQ(on[0]->y, rig.input.state.pointerY);
+        }
     }
-    void moves(int n) {
-        DeviceIntent in;
-        in.moves = n;
-        step(in);
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) step();
     }
-    void press() {
-        DeviceIntent in;
-        in.press = in.held = true;
-        step(in);
+    static void key(SDL_Keycode k, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.keysym.sym = k;
+        SDL_PushEvent(&ev);
     }
-    void back() {
-        DeviceIntent in;
-        in.back = true;
-        step(in);
+    // A key pressed and let go within one step.
+    void tap(SDL_Keycode k) {
+        key(k, true);
+        key(k, false);
+        step();
     }
-    void steer(double v, int steps) {
-        DeviceIntent in;
-        in.steer = v;
-        for (int i = 0; i < steps; ++i) step(in);
+    void hold(SDL_Keycode k, int n) {
+        key(k, true);
+        steps(n);
+        key(k, false);
+        step();
     }
-    // The button the focus is on, shown in its hover look.
-    const UiButton* focused() {
-        const UiButton* at = nullptr;
+    void padTap(SDL_GameControllerButton b) {
+        pad.button(b, true);
+        step();
+        pad.button(b, false);
+        step();
+    }
+
+    std::vector<const UiButton*> litButtons() {
+        std::vector<const UiButton*> on;
+        const double w = rig.world.roomWidth(), h = rig.world.roomHeight();
         rig.world.forEach<UiButton>([&](UiButton& b) {
-            if (b.x == pointer.x() && b.y == pointer.y()) at = &b;
+            if (b.visible && b.frame == 1 && b.x >= 0 && b.x < w && b.y >= 0 && b.y < h) on.push_back(&b);
         });
-        return at;
+        return on;
+    }
+    // The one button lit (-1: none).
+    int lit() {
+        const std::vector<const UiButton*> on = litButtons();
+        return on.empty() ? -1 : on[0]->button_id;
+    }
+    // A screen has come: it opens on `first`, whatever was lit before, and never on Quit.
+    void opensOn(int first) {
+        step();
+        EXPECT_NE(lit(), ButtonId::Quit) << "in room " << rig.world.roomName();
+        EXPECT_EQ(lit(), first) << "in room " << rig.world.roomName();
+    }
+    // Steps until the room is `room` (at most n steps).
+    void until(const std::string& room, int n = 20) {
+        for (int i = 0; i < n && rig.world.roomName() != room; ++i) step();
+        ASSERT_EQ(rig.world.roomName(), room);
+    }
+    // From the title screen into play by Enter, through the tutorial when it shows.
+    void play() {
+        if (lit() == -1) tap(SDLK_DOWN); // the first key shows the focus
+        ASSERT_EQ(lit(), ButtonId::Play);
+        tap(SDLK_RETURN);
+        for (int i = 0; i < 20 && rig.world.roomName() != "game"; ++i) tap(SDLK_RETURN);
+        ASSERT_EQ(rig.world.roomName(), "game");
     }
     std::vector<int> ids() {
         std::vector<int> out;
@@ -74,85 +133,180 @@ class KeyboardPlay : public ::testing::Test {
             });
         return out;
     }
-
-    // From the title screen into play, through the tutorial when it shows.
-    void play() {
-        moves(1);
-        press();
-        for (int i = 0; i < 20 && rig.world.roomName() != "game"; ++i) press(), step();
-        ASSERT_EQ(rig.world.roomName(), "game");
+    // Losing on purpose: the paddle kept at the left wall until the game-over screen comes.
+    void loseTheRun() {
+        key(SDLK_LEFT, true);
+        for (int i = 0; i < 6000 && rig.world.countNamed("GameOver") == 0; ++i) step();
+        key(SDLK_LEFT, false);
+        ASSERT_EQ(rig.world.countNamed("GameOver"), 1);
     }
 
     HeadlessRig rig;
     WorldMenuTargets shown{rig.world};
-    VirtualPointer pointer;
+    RigPicture picture;
+    SdlInput input{picture};
+    VirtualPad pad;
     RunRecorder* recorder = nullptr; // watches every step when set
 };
 
 } // namespace
 
-TEST_F(KeyboardPlay, FocusGoesOnlyToTheButtonsOnShow) {
+TEST_F(KeyboardPlay, KeysAloneFromTheTitleThroughEveryScreen) {
     using namespace ButtonId;
-    EXPECT_FALSE(shown.steering());
-    // The main page, top to bottom; the options and shop pages stand off screen, and the
-    // window-mode button is hidden.
+    step();
+    EXPECT_EQ(lit(), -1); // the mouse has the pointer until a key is used
     EXPECT_EQ(ids(), (std::vector<int>{Play, Options, Powerups, Quit, Tutorial}));
-    moves(2);
-    ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused()->button_id, Options);
-    EXPECT_EQ(focused()->frame, 1); // the hover look shows the focus
-    press();
-    EXPECT_EQ(ids(), (std::vector<int>{SfxVolume, MusicVolume, PixelScale, Back}));
-    // The focus stays where the press was; the page slid the pixel-scale button under it.
-    ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused()->button_id, PixelScale);
-    back();
-    EXPECT_EQ(ids(), (std::vector<int>{Play, Options, Powerups, Quit, Tutorial}));
-    moves(1); // from Back's place, now Quit's, on to the "?" button
-    EXPECT_EQ(focused()->button_id, Tutorial);
-    // The shop page: its tiles row by row, then the buy and on-off buttons once shown.
-    moves(-2);
-    EXPECT_EQ(focused()->button_id, Powerups);
-    press();
-    std::vector<int> shop = ids();
-    ASSERT_FALSE(shop.empty());
-    EXPECT_EQ(shop.front(), ShopBack);
-    EXPECT_EQ(std::count(shop.begin(), shop.end(), PowerupTile), 12);
-    back();
-    EXPECT_EQ(ids().front(), Play);
-}
+    tap(SDLK_DOWN); // the first key shows the focus
+    EXPECT_EQ(lit(), Play);
+    tap(SDLK_DOWN);
+    EXPECT_EQ(lit(), Options);
 
-TEST_F(KeyboardPlay, TitleToTutorialToPlayToGameOverAndPlayAgain) {
-    moves(1); // Play
-    press();
-    rig.run(1);
-    ASSERT_EQ(rig.world.roomName(), "tutorial");
-    for (int i = 0; i < 20 && rig.world.roomName() == "tutorial"; ++i) press(), step();
-    ASSERT_EQ(rig.world.roomName(), "game");
-    rig.run(2);
+    // Options opens on its first button, not on the one that slid under the pointer.
+    tap(SDLK_RETURN);
+    EXPECT_EQ(ids(), (std::vector<int>{SfxVolume, MusicVolume, PixelScale, Back}));
+    opensOn(SfxVolume);
+    tap(SDLK_UP);
+    EXPECT_EQ(lit(), Back);
+    tap(SDLK_DOWN);
+    EXPECT_EQ(lit(), SfxVolume);
+    // Escape goes back; the title opens on Play, though Back stood where Quit does.
+    tap(SDLK_ESCAPE);
+    opensOn(Play);
+
+    // The shop: its first tile, the grid by tiles sideways and by rows up and down.
+    tap(SDLK_DOWN);
+    tap(SDLK_DOWN);
+    EXPECT_EQ(lit(), Powerups);
+    tap(SDLK_RETURN);
+    opensOn(PowerupTile);
+    const UiButton* first = litButtons().at(0);
+    tap(SDLK_RIGHT);
+    const UiButton* second = litButtons().at(0);
+    EXPECT_EQ(second->y, first->y);
+    EXPECT_GT(second->x, first->x);
+    tap(SDLK_DOWN);
+    const UiButton* below = litButtons().at(0);
+    EXPECT_EQ(below->x, second->x);
+    EXPECT_GT(below->y, second->y);
+    tap(SDLK_RETURN); // Enter picks the tile lit
+    const NameLabel* name = rig.world.first<NameLabel>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->powerupID, below->powerupID);
+    tap(SDLK_ESCAPE);
+    opensOn(Play);
+
+    // Enter starts what is lit: the tutorial, then play.
+    tap(SDLK_RETURN);
+    until("tutorial");
+    for (int i = 0; i < 20 && rig.world.roomName() == "tutorial"; ++i) tap(SDLK_RETURN);
+    until("game");
+    steps(2);
     ASSERT_TRUE(shown.steering());
     const Paddle* paddle = rig.world.first<Paddle>();
     ASSERT_NE(paddle, nullptr);
-
-    // Full steering moves the paddle at its top speed, 6 px a step, up to the wall.
-    steer(-1, 30);
+    // Held arrows steer at the paddle's top speed, 6 px a step, up to the wall.
+    hold(SDLK_LEFT, 30);
     const double left = paddle->x;
-    steer(1, 3);
+    hold(SDLK_RIGHT, 3); // three steps held, let go in the fourth
     EXPECT_DOUBLE_EQ(paddle->x, left + 18);
+    EXPECT_EQ(lit(), -1); // nothing is lit in play, the pause button neither
 
-    // Keeping to the left wall, the ball is lost and the game-over screen comes.
-    for (int i = 0; i < 6000 && rig.world.countNamed("GameOver") == 0; ++i) steer(-1, 1);
-    ASSERT_EQ(rig.world.countNamed("GameOver"), 1);
-    EXPECT_FALSE(shown.steering());
-    for (int i = 0; i < 200; ++i) step(); // its lines are revealed
-    moves(1);
-    ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused()->button_id, ButtonId::PlayAgain);
-    press();
-    rig.run(5);
+    // Escape pauses: Resume first; Menu goes to the title, which opens on Play again.
+    tap(SDLK_ESCAPE);
+    ASSERT_EQ(rig.world.countNamed("Pause"), 1);
+    opensOn(Resume);
+    tap(SDLK_DOWN);
+    EXPECT_EQ(lit(), Menu);
+    tap(SDLK_RETURN);
+    until("title");
+    opensOn(Play);
+
+    // A run lost: the game-over screen lights Play Again, and Enter plays again.
+    tap(SDLK_RETURN);
+    until("game");
+    loseTheRun();
+    for (int i = 0; i < 400 && lit() == -1; ++i) step();
+    EXPECT_EQ(lit(), PlayAgain);
+    steps(200); // its lines are revealed
+    EXPECT_EQ(lit(), PlayAgain);
+    tap(SDLK_RETURN);
+    steps(5);
     EXPECT_EQ(rig.world.countNamed("GameOver"), 0);
     EXPECT_TRUE(shown.steering());
     EXPECT_EQ(rig.world.roomName(), "game");
+    // And the next game over, Menu by a key.
+    loseTheRun();
+    steps(200);
+    EXPECT_EQ(lit(), PlayAgain);
+    tap(SDLK_DOWN);
+    EXPECT_EQ(lit(), Menu);
+    tap(SDLK_RETURN);
+    until("title");
+    opensOn(Play);
+}
+
+TEST_F(KeyboardPlay, APadAloneThroughARun) {
+    using namespace ButtonId;
+    ASSERT_TRUE(pad.plug());
+    step();
+    ASSERT_EQ(input.gamepads(), 1);
+    padTap(SDL_CONTROLLER_BUTTON_A); // south shows the focus first
+    EXPECT_EQ(lit(), Play);
+    EXPECT_TRUE(input.padLastUsed());
+    padTap(SDL_CONTROLLER_BUTTON_A);
+    until("tutorial");
+    for (int i = 0; i < 20 && rig.world.roomName() == "tutorial"; ++i) padTap(SDL_CONTROLLER_BUTTON_A);
+    until("game");
+    steps(2);
+    const Paddle* paddle = rig.world.first<Paddle>();
+    ASSERT_NE(paddle, nullptr);
+    // The d-pad steers at top speed, the stick in proportion.
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    steps(30);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    step();
+    const double left = paddle->x;
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 1);
+    steps(3);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    step();
+    EXPECT_NEAR(paddle->x, left + 18, 0.01);
+
+    // Start pauses; the overlay opens on Resume, the d-pad walks it, east does nothing there
+    // (it has no way back) and south presses what is lit.
+    padTap(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_EQ(rig.world.countNamed("Pause"), 1);
+    EXPECT_EQ(lit(), Resume);
+    padTap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(lit(), Menu);
+    padTap(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(rig.world.countNamed("Pause"), 1);
+    padTap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(lit(), Resume);
+    padTap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(rig.world.countNamed("Pause"), 0);
+
+    // Lost: Play Again is lit; the stick down walks to Menu, and south goes to the title.
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    for (int i = 0; i < 6000 && rig.world.countNamed("GameOver") == 0; ++i) step();
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    ASSERT_EQ(rig.world.countNamed("GameOver"), 1);
+    steps(200);
+    EXPECT_EQ(lit(), PlayAgain);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 1);
+    step();
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    step();
+    EXPECT_EQ(lit(), Menu);
+    padTap(SDL_CONTROLLER_BUTTON_A);
+    until("title");
+    opensOn(Play);
+    // East goes back from a page: Options, then east, and the title opens on Play.
+    padTap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    padTap(SDL_CONTROLLER_BUTTON_A);
+    opensOn(SfxVolume);
+    padTap(SDL_CONTROLLER_BUTTON_B);
+    opensOn(Play);
 }
 
 TEST_F(KeyboardPlay, FullscreenKeyDoesWhatTheWindowModeButtonDoes) {
@@ -189,23 +343,21 @@ TEST_F(KeyboardPlay, FullscreenKeyInARunSwitchesTheWindowAloneUntilTheRoomEnds) 
     watch.onRun = [&](Replay&& r) {
         if (!run) run = std::move(r);
     };
-    WindowModeKey key(rig.world);
-    watch.beforeRoomStart = [&](const std::string&) { key.settle(); };
+    WindowModeKey windowKey(rig.world);
+    watch.beforeRoomStart = [&](const std::string&) { windowKey.settle(); };
     recorder = &watch;
     play();
-    steer(1, 30);
-    key.press(watch.recording());
+    hold(SDLK_RIGHT, 30);
+    windowKey.press(watch.recording());
     EXPECT_TRUE(rig.window.fullscreen);
     EXPECT_EQ(g.fullscreen, 0);
-    steer(-1, 90);
+    hold(SDLK_LEFT, 90);
     // Pause, then Menu: the run ends, and the title room's buttons see the new setting.
-    rig.input.key(Key::Escape, true);
-    step();
-    rig.input.key(Key::Escape, false);
-    for (int i = 0; i < 60; ++i) step();
-    for (int i = 0; i < 4 && !(focused() && focused()->button_id == ButtonId::Menu); ++i) moves(1);
-    ASSERT_TRUE(focused() && focused()->button_id == ButtonId::Menu);
-    press();
+    tap(SDLK_ESCAPE);
+    steps(60);
+    tap(SDLK_DOWN);
+    ASSERT_EQ(lit(), ButtonId::Menu);
+    tap(SDLK_RETURN);
     for (int i = 0; i < 10 && rig.world.roomName() != "title"; ++i) step();
     ASSERT_EQ(rig.world.roomName(), "title");
     EXPECT_EQ(g.fullscreen, 1);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unistd.h>
@@ -59,6 +60,28 @@ std::vector<std::string> runsAt(const std::vector<int>& levels) {
     return names;
 }
 
+// For the tables below: each file holds the level its name says.
+std::optional<int> levelInName(const std::string& name) {
+    const auto n = parseKeptReplayName(name);
+    return n ? std::optional<int>(n->level) : std::nullopt;
+}
+
+TEST(ReplayKeeping, TheBestIsWhatTheReplaySaysNotItsName) {
+    const std::vector<std::string> names = {"2026-12-24-080000-level-99.ebr", "2026-12-24-080100-level-3.ebr",
+                                            "2026-12-24-080200-level-1.ebr", "2026-12-24-080300-level-2.ebr"};
+    const std::map<std::string, int> inside = {
+        {names[0], 1}, {names[1], 3}, {names[2], 1}}; // the last no replay this game plays
+    const KeptLevel levelOf = [&](const std::string& n) -> std::optional<int> {
+        const auto it = inside.find(n);
+        return it == inside.end() ? std::nullopt : std::optional<int>(it->second);
+    };
+    EXPECT_EQ(bestKeptReplay(names, levelOf), names[1]);
+    EXPECT_EQ(lastKeptReplay(names), names[3]);
+    EXPECT_EQ(replaysToRemove(names, levelOf, 1), (std::vector<std::string>{names[0], names[2]}));
+    EXPECT_FALSE(bestKeptReplay({"notes.txt"}, levelOf));
+    EXPECT_FALSE(lastKeptReplay({}));
+}
+
 TEST(ReplayKeeping, TheNewestAndTheBestStay) {
     struct Case {
         const char* what;
@@ -78,7 +101,7 @@ TEST(ReplayKeeping, TheNewestAndTheBestStay) {
         for (std::size_t i : c.removed) want.push_back(names[i]);
         // The order the folder lists them in does not matter.
         std::vector<std::string> shuffled(names.rbegin(), names.rend());
-        std::vector<std::string> got = replaysToRemove(shuffled, c.keep);
+        std::vector<std::string> got = replaysToRemove(shuffled, levelInName, c.keep);
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, want) << c.what;
     }
@@ -89,7 +112,7 @@ TEST(ReplayKeeping, RunsOfOneSecondSortBySerialAndForeignFilesStay) {
                                       "2026-12-24-083015-10-level-2.ebr", "2026-12-24-083015-2-level-3.ebr",
                                       "2026-12-24-083014-level-0.ebr"};
     // Oldest: 083014, then 083015, -2, -10; the best (level 3) is -2.
-    EXPECT_EQ(replaysToRemove(names, 1),
+    EXPECT_EQ(replaysToRemove(names, levelInName, 1),
               (std::vector<std::string>{"2026-12-24-083014-level-0.ebr", "2026-12-24-083015-level-1.ebr"}));
 }
 
@@ -143,6 +166,24 @@ TEST_F(KeeperFolder, KeepsTwentyAndTheBestAndEachFileIsTheRun) {
         EXPECT_EQ(back.level, parseKeptReplayName(name)->level) << name;
         EXPECT_EQ(back.steps, 600) << name;
     }
+}
+
+TEST_F(KeeperFolder, BestAndLastAreTheKeptRunsTheFilesHold) {
+    const std::time_t t0 = 1'800'000'000;
+    EXPECT_FALSE(keptReplay(dir / "replays", "best"));
+    {
+        ReplayKeeper keeper(dir / "replays");
+        keeper.keep(run(5), t0);
+        keeper.keep(run(2), t0 + 60);
+        keeper.flush();
+    }
+    // A file renamed to a high level is no better for it.
+    fs::copy_file(dir / "replays" / keptReplayName({replayStamp(t0 + 60), 1, 2}),
+                  dir / "replays" / keptReplayName({replayStamp(t0 - 60), 1, 99}));
+    std::ofstream(dir / "replays" / keptReplayName({replayStamp(t0 - 120), 1, 98})) << "not a replay";
+    EXPECT_EQ(keptReplay(dir / "replays", "best"), dir / "replays" / keptReplayName({replayStamp(t0), 1, 5}));
+    EXPECT_EQ(keptReplay(dir / "replays", "last"),
+              dir / "replays" / keptReplayName({replayStamp(t0 + 60), 1, 2}));
 }
 
 TEST_F(KeeperFolder, AFolderThatCannotBeWrittenIsLoggedAndNothingElse) {

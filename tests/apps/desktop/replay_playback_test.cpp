@@ -1,9 +1,16 @@
 // The playback's keys and its steps a tick: pause, single steps while paused, the speed.
 #include "apps/desktop/replay_playback.h"
+#include "backends/headless/headless.h"
+#include "engine/null_backends.h"
+#include "engine/replay.h"
+#include "game/game.h"
+#include "runs/replay_run.h"
+#include "support/sdl_dummy_video.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,6 +67,61 @@ TEST(ReplayPlaybackControl, PausesStepsAndChangesSpeed) {
     EXPECT_FALSE(c.ended());
     EXPECT_EQ(ticksAfter(c, {K::End}, 1), (std::vector{0}));
     EXPECT_TRUE(c.ended());
+}
+
+} // namespace
+
+namespace {
+
+// The golden short run, played in the viewer's loop (unpaced) on the headless renderer until
+// it has ended and the viewer presses Escape.
+class ReplayPlaybackEnd : public SdlDummyVideo {};
+
+TEST_F(ReplayPlaybackEnd, TheLastFrameIsTheRunsOwnEndNotTheNextRunsStart) {
+    const Replay replay = readReplayFile(EYEBOUNCE_ASSET_DIR "/../tests/golden/short.ebr");
+    ASSERT_EQ(replay.ended, "gameover");
+    // As the desktop plays one: the recorded input, nothing saved.
+    const std::unique_ptr<Assets> assets = loadGameAssets();
+    HeadlessRenderer renderer;
+    NullAudio audio;
+    ReplayInput input(replay);
+    HeadlessWindow window;
+    MemoryStorage storage;
+    World world(*assets, Backends{&renderer, &audio, &input, &window, &storage}, replay.start.seed);
+    startGame(world);
+    ReplayCheck check(world, replay);
+    PlaybackOptions options;
+    options.paced = false;
+    // The still frame on screen once the run is over: the picture captured from the last
+    // frame drawn, the strip over it.
+    int ticksOver = 0;
+    std::vector<RecordedDraw> shown;
+    options.afterTick = [&] {
+        if (!check.finished() || ++ticksOver > 3) return;
+        const std::vector<RecordedDraw>& still = renderer.lastFrame();
+        if (!still.empty() && still.front().op == RecordedDraw::Op::Image)
+            if (const HeadlessRenderer::StoredImage* image = renderer.image(still.front().image))
+                shown = image->calls;
+        if (ticksOver == 3) { // the end shown for a few ticks, then Escape
+            SDL_Event ev{};
+            ev.type = SDL_KEYDOWN;
+            ev.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&ev);
+        }
+    };
+    runReplayLoop(world, check, options);
+    EXPECT_FALSE(check.difference()) << check.difference()->how;
+    EXPECT_EQ(check.stepsRun(), replay.steps);
+    ASSERT_FALSE(shown.empty());
+    std::string text;
+    bool paddle = false;
+    for (const RecordedDraw& d : shown) {
+        if (d.op == RecordedDraw::Op::Glyph) text += d.ch;
+        if (d.op == RecordedDraw::Op::Sprite && d.spriteName.starts_with("spr_paddle")) paddle = true;
+    }
+    // The results screen whole: its buttons, and no paddle of a next run drawn over it.
+    EXPECT_NE(text.find("Play Again"), std::string::npos) << text;
+    EXPECT_FALSE(paddle);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #             closed; the run's replay is in replays/ of the --data-dir, and the runner
 #             verifies it (the window mode changed outside the recorded input: the setting
 #             follows at the end);
+#   best, last: --replay best and --replay last play that run, the one kept; with none kept,
+#             status 2 and a message;
 #   playback: a run the runner recorded plays back in the window (paused, stepped, resumed
 #             at 4 times the speed) to the same end as the runner's summary of it, saves
 #             nothing, and Escape ends it with status 0;
@@ -43,6 +45,20 @@ grep -q "Kept the run's replay as ${kept[0]}" "$work/game.log" || fail "the game
 summary=$("$sim" --replay "${kept[0]}") || fail "the runner does not verify the desktop's replay (status $?)"
 [[ $summary == *'"ended":"quit"'* ]] || fail "the desktop's run ends as $summary, not quit"
 echo "keep: $(basename "${kept[0]}") verifies headless: $summary"
+
+# ---- best and last: the kept run by the game's own names for it ----
+for which in best last; do
+    start_game "$work" "$game" --replay "$which" --verbose --data-dir "$saves"
+    wait_for "room game, playing" "$work/game.log" 30
+    xdotool key --window "$wid" Escape
+    wait_exit
+    [[ $status == 0 ]] || fail "--replay $which ended with status $status"
+done
+status=0
+"$game" --replay best --data-dir "$work/nothing-kept" >"$work/none.log" 2>&1 || status=$?
+[[ $status == 2 ]] || fail "--replay best with no run kept: status $status, not 2"
+grep -q "^eyebounce: no run is kept in $work/nothing-kept/replays yet" "$work/none.log" || fail "--replay best: $(cat "$work/none.log")"
+echo "best, last: the kept run plays; with none kept, status 2"
 
 # ---- playback: a headless run in the window ----
 work=${work%/keep}/playback

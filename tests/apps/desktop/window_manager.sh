@@ -55,9 +55,20 @@ keeps_geometry() {
         sleep 0.05
     done
 }
-# Keys, then a pause: a menu page sliding in or out tells nothing of when it stands, and the
-# next key must find it standing. Where a key shows (a scene, a setting), the caller waits for that.
-key() { xdotool key --clearmodifiers "$@"; sleep 0.25; }
+# The button lit now, as the verbose log last told it; waits up to 5 s for it to be $1.
+lit() { sed -n 's/^eyebounce: lit: //p' "$log" | tail -1; }
+lit_is() { [[ $(lit) == "$1" ]]; }
+wait_lit() { xvfb_poll 5 lit_is "$1" || fail "the button lit is \"$(lit)\", not \"$1\""; }
+# Keys one at a time, each in steps of its own, with a pause after each: a menu page sliding in
+# or out tells nothing of when it stands, and the next key must find it standing. Where a key
+# shows (a lit button, a scene, a setting), the caller waits for that.
+key() {
+    local k
+    for k in "$@"; do
+        xdotool key --clearmodifiers "$k"
+        sleep 0.25
+    done
+}
 setting() { sed -n "s/^$1 *= *//p" "$work/data/eyebounce/Ping.pong" 2>/dev/null || true; }
 setting_is() { [[ $(setting "$1") == "$2" ]]; }
 wait_setting() { xvfb_poll 5 setting_is "$1" "$2" || fail "the settings file has $1=$(setting "$1"), not $2"; }
@@ -76,9 +87,16 @@ echo "window ${w}x${h} at $x,$y, frame $fl,$fr,$ft,$fb"
 first_w=$w first_h=$h
 
 # ---- cycling the pixel scale keeps the window ----
-key Down Down Return # Play, Options; the options page slides in
+key Down # the first key shows the focus
+wait_lit Play
+key Down
+wait_lit Options
+key Return # the options page slides in, its first button lit
+wait_lit SFX
+key Down Down # Music, the pixel scale
+wait_lit Pixels
 for want in 2 3 1; do
-    key Return # the pixel-scale button now stands where Options stood
+    key Return
     wait_setting pixels "$want"
     keeps_geometry 'w == first_w && h == first_h' ||
         fail "at ${want}x pixels the window is ${w}x${h}, not ${first_w}x${first_h}"
@@ -97,8 +115,8 @@ wait_geometry 'w == first_w && h == first_h' || fail "back from fullscreen the w
 echo "F11: fullscreen ${W}x${H} and back, both saved"
 
 # ---- keyboard only: title, tutorial, play ----
-key Escape    # the options page's Back; the focus stays where it was, now on Quit
-key Up Up Up  # Quit, Powerups, Options, Play
+key Escape # the options page's Back; the title opens on Play, never on Quit where Back stood
+wait_lit Play
 key Return
 wait_scene "room tutorial, menu, windowed"
 for _ in $(seq 12); do
@@ -122,12 +140,13 @@ xdotool windowactivate --sync "$wid"
 echo "focus elsewhere: paused"
 
 # ---- Resume, lose the ball, Play Again ----
-key Down Return # Resume
+key Return # Resume, lit as the pause opens
 wait_scene "room game, playing, windowed"
 xdotool keydown Left
 wait_scene "room game, game over, windowed" 40
 xdotool keyup Left
-key Down Return # Play Again
+wait_lit "Play Again"
+key Return # Play Again, lit as the game-over screen opens
 wait_scene "room game, playing, windowed"
 echo "game over -> Play Again with the keyboard"
 

@@ -6,6 +6,7 @@
 #include "engine/interfaces.h"
 #include "engine/virtual_pointer.h"
 #include "support/sdl_dummy_video.h"
+#include "support/virtual_pad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,26 +37,10 @@ class DesktopGamepad : public SdlDummyVideo {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
-    void plug() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        device = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(device, 0) << SDL_GetError();
-        pad = SDL_JoystickOpen(device);
-        ASSERT_NE(pad, nullptr) << SDL_GetError();
-    }
-    void unplug() {
-        if (!pad) return;
-        SDL_JoystickClose(pad);
-        pad = nullptr;
-        SDL_JoystickDetachVirtual(device);
-    }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0); }
-    void stick(double x) { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x * 32767)); }
+    void plug() { ASSERT_TRUE(pad.plug()); }
+    void unplug() { pad.unplug(); }
+    void button(SDL_GameControllerButton b, bool down) { pad.button(b, down); }
+    void stick(double x) { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, x); }
     // Polls one step; the virtual pad's changes reach SDL's queue as it pumps events.
     InputState step() {
         SDL_JoystickUpdate();
@@ -65,8 +50,7 @@ class DesktopGamepad : public SdlDummyVideo {
     FixedPicture picture;
     PlayThenMenu shown;
     SdlInput input{picture};
-    int device = -1;
-    SDL_Joystick* pad = nullptr;
+    VirtualPad pad;
 };
 
 TEST_F(DesktopGamepad, PlugInSteerPressPauseUnplug) {
@@ -129,10 +113,10 @@ TEST_F(DesktopGamepad, DpadMovesTheMenuFocusSouthPressesEastGoesBack) {
     button(SDL_CONTROLLER_BUTTON_A, false);
     step();
     // A push of the stick moves the focus once, however long it is held.
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, -1);
     EXPECT_DOUBLE_EQ(step().pointerY, 80);
     EXPECT_DOUBLE_EQ(step().pointerY, 80);
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     step();
     button(SDL_CONTROLLER_BUTTON_B, true);
     s = step();

@@ -147,6 +147,18 @@ TEST_F(DesktopInput, KeysSteerAVirtualPointerUntilTheMouseMoves) {
     EXPECT_FALSE(input.poll().buttonHeld);
     tap(SDLK_RETURN);
     EXPECT_TRUE(input.poll().pressed);
+    // The window moved or resized under a pointer at rest (F11, the window manager) leaves the
+    // keys steering, for the few polls its pointer motion takes to come.
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&moved);
+    mouseMoved();
+    input.poll();
+    mouseMoved();
+    input.poll();
+    EXPECT_TRUE(input.keysSteer());
+    for (int i = 0; i < 3; ++i) input.poll();
     // The mouse moving takes the pointer back, and shows the cursor.
     mouseMoved();
     s = input.poll();
