@@ -58,48 +58,36 @@ wait_exit
 echo "close: status 0, settings saved"
 
 # ---- run 3: the keys alone ----
-start_game "$work/data3"
-# Waits up to 10 s for the verbose log to tell a scene.
-wait_scene() {
-    for _ in $(seq 200); do grep -q "^eyebounce: $1" "$work/game.log" && return; sleep 0.05; done
-    fail "no \"$1\" after the keys: $(grep -c . "$work/game.log") log lines"
-}
+start_game "$work/run3" "$game"
 # The button lit now, as the verbose log last told it.
-lit() { sed -n 's/^eyebounce: lit: //p' "$work/game.log" | tail -1; }
-# Sends keys, then waits up to 5 s for the button lit to be $1: what Enter presses next.
+lit() { sed -n 's/^eyebounce: lit: //p' "$log" | tail -1; }
+lit_is() { [[ $(lit) == "$1" ]]; }
+# Sends keys, each in steps of its own, then waits up to 5 s for the button lit to be $1: what
+# Enter presses next.
 keys_then_lit() {
-    local want=$1
+    local want=$1 k
     shift
     for k in "$@"; do
         xdotool key --clearmodifiers "$k"
         sleep 0.2
     done
-    for _ in $(seq 100); do [[ $(lit) == "$want" ]] && return; sleep 0.05; done
-    fail "after $* the button lit is \"$(lit)\", not \"$want\""
+    xvfb_poll 5 lit_is "$want" || fail "after $* the button lit is \"$(lit)\", not \"$want\""
 }
-wait_scene "room title, menu"
-sleep 0.5
+wait_scene "room title, menu, windowed"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 keys_then_lit Play Down      # the first key shows the focus: the title's first button
 keys_then_lit Options Down
 keys_then_lit SFX Return     # the options page opens on its first button
 keys_then_lit Play Escape    # back: Play, though Back stood where Quit stands
 keys_then_lit none Return    # Enter plays (it does not quit): the tutorial
-wait_scene "room tutorial"
-kill -0 "$game_pid" 2>/dev/null || fail "Enter after Escape out of Options ended the game"
-for _ in $(seq 10); do
-    grep -q "^eyebounce: room game, playing" "$work/game.log" && break
-    xdotool key Return
-    sleep 0.2
-done
-wait_scene "room game, playing"
+wait_scene "room tutorial, menu, windowed"
+in_play() { [[ $(scene) == "room game, playing, windowed" ]] || { xdotool key Return; sleep 0.15; false; }; }
+xvfb_poll 10 in_play || fail "the tutorial's pages did not lead into play: $(scene)"
 keys_then_lit Resume Escape  # the pause opens on Resume
 keys_then_lit Menu Down
 keys_then_lit Play Return    # Menu: the title opens on Play again
-[[ $(grep '^eyebounce: room ' "$work/game.log" | tail -1) == *"room title, menu"* ]] ||
-    fail "Menu from the pause did not go to the title: $(grep '^eyebounce: room ' "$work/game.log" | tail -3)"
-grep -q "^eyebounce: lit: Quit" "$work/game.log" && fail "Quit was lit without being chosen"
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended on the keys alone"
+wait_scene "room title, menu, windowed"
+grep -q "^eyebounce: lit: Quit" "$log" && fail "Quit was lit without being chosen"
 "$close" "$wid" || fail "could not send the close request"
 wait_exit
 [[ $status == 0 ]] || fail "closing after the keys ended the game with status $status"

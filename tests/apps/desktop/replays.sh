@@ -49,7 +49,7 @@ echo "keep: $(basename "${kept[0]}") verifies headless: $summary"
 # ---- best and last: the kept run by the game's own names for it ----
 for which in best last; do
     start_game "$work" "$game" --replay "$which" --verbose --data-dir "$saves"
-    wait_for "room game, playing" "$work/game.log" 30
+    wait_log "room game, playing" 30
     xdotool key --window "$wid" Escape
     wait_exit
     [[ $status == 0 ]] || fail "--replay $which ended with status $status"
