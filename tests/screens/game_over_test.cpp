@@ -2,9 +2,11 @@
 #include "engine/ini.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "level/manager.h"
 #include "screens/game_over.h"
 #include "screens/ui_button.h"
 #include "screens_rig.h"
+#include "startup/init.h"
 
 #include <vector>
 
@@ -22,8 +24,7 @@ struct GameOverRig : ScreensRig {
         g().score = score;
         g().highscore = highscore;
         g().bossesKilled = bosses;
-        Entity* e = world.createByName("GameOver", 0, 0, 50);
-        return *e->as<GameOver>();
+        return world.create<GameOver>(0, 0, 50);
     }
     void beatZones(int n) {
         double* zones[5] = {&g().beatZone1, &g().beatZone2, &g().beatZone3, &g().beatZone4, &g().beatZone5};
@@ -56,8 +57,8 @@ TEST(GameOverScreen, FreezesTheFieldButKeepsInitAndItsButtons) {
     GameOverRig rig;
     GameOver& go = rig.open(3);
     for (const Entity* e : rig.world.allEntities()) {
-        const auto* b = e->kindName() == "UiButton" ? static_cast<const UiButton*>(e) : nullptr;
-        const bool awake = e == &go || e->kindName() == "Init" ||
+        const auto* b = e->is<UiButton>() ? static_cast<const UiButton*>(e) : nullptr;
+        const bool awake = e == &go || e->is<Init>() ||
                            (b && (b->button_id == ButtonId::PlayAgain || b->button_id == ButtonId::Menu));
         EXPECT_EQ(e->suspended(), !awake) << e->kindName();
     }
@@ -182,7 +183,7 @@ TEST(GameOverScreen, PlayAgainBeforeTheRevealEndsRestartsNextStep) {
     EXPECT_EQ(rig.world.roomName(), "game");
     EXPECT_EQ(rig.world.count<GameOver>(), 0);
     EXPECT_EQ(rig.button(ButtonId::PlayAgain), nullptr);
-    EXPECT_EQ(rig.world.countNamed("Manager"), 1);
+    EXPECT_EQ(rig.world.count<Manager>(), 1);
     EXPECT_EQ(rig.settingsOnDisk().real("Settings", "highscore"), 12.0);
     EXPECT_EQ(rig.g().currency, 12 + 10 + 15); // the unrevealed bonuses were paid anyway
 }

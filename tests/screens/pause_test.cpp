@@ -1,9 +1,11 @@
 #include "backends/headless/headless.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "player/ball.h"
 #include "screens/pause.h"
 #include "screens/ui_button.h"
 #include "screens_rig.h"
+#include "startup/init.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ TEST(PauseScreen, PauseButtonOpensTheOverlayInTheSameStep) {
     EXPECT_EQ(resume->xScale, 3);
     EXPECT_EQ(rig.button(ButtonId::PauseButton), nullptr); // suspended with the field
     for (const Entity* e : rig.world.allEntities()) {
-        const bool awake = e->kindName() == "Pause" || e->kindName() == "Init" || e == resume || e == menu;
+        const bool awake = e->is<Pause>() || e->is<Init>() || e == resume || e == menu;
         EXPECT_EQ(e->suspended(), !awake) << e->kindName();
     }
     rig.run(1);
@@ -50,7 +52,7 @@ TEST(PauseScreen, ResumeGoesOnFromTheFrozenState) {
     rig.clickButton(ButtonId::PauseButton);
     const Entity* ball = nullptr;
     for (const Entity* e : rig.world.allEntities())
-        if (e->kindName() == "Ball") ball = e;
+        if (e->is<Ball>()) ball = e;
     ASSERT_NE(ball, nullptr);
     const double bx = ball->x, by = ball->y;
     rig.run(30);

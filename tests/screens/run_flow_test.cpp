@@ -5,6 +5,7 @@
 #include "engine/ini.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "level/manager.h"
 #include "player/ball.h"
 #include "screens/game_over.h"
 #include "screens/ui_button.h"
@@ -58,7 +59,7 @@ TEST(ScreensRun, FromAnEmptyDataFolderToASecondRun) {
     EXPECT_EQ(rig.g().forceTutorial, 0);
     auto managerId = [&rig] {
         for (const Entity* e : rig.world.allEntities())
-            if (e->kindName() == "Manager") return e->id();
+            if (e->is<Manager>()) return e->id();
         return kNoEntity;
     };
     const EntityId firstManager = managerId();
@@ -75,7 +76,7 @@ TEST(ScreensRun, FromAnEmptyDataFolderToASecondRun) {
     rig.run(1);
     EXPECT_EQ(rig.world.roomName(), "game");
     EXPECT_EQ(rig.world.count<GameOver>(), 0);
-    EXPECT_EQ(rig.world.countNamed("Manager"), 1);
+    EXPECT_EQ(rig.world.count<Manager>(), 1);
     for (const Entity* e : rig.world.allEntities()) EXPECT_FALSE(e->suspended()) << e->kindName();
     EXPECT_NE(managerId(), firstManager);
     nlohmann::json traced = rig.world.stateTrace();

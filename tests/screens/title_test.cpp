@@ -63,7 +63,7 @@ TEST(TitleScreen, PlacementsAndPages) {
     EXPECT_EQ(rig.world.count<NameLabel>(), 1);
     EXPECT_EQ(rig.world.count<DescriptionLabel>(), 1);
     EXPECT_EQ(rig.world.count<CurrencyLabel>(), 1);
-    EXPECT_EQ(rig.world.countNamed("Jukebox"), 1);
+    EXPECT_EQ(rig.world.count<Jukebox>(), 1);
     EXPECT_EQ(rig.world.first<CurrencyLabel>()->depth, 90);
     // Each page is one room width: main page in view, options to its right, the shop to its left.
     auto page = [](const Entity& e) { return e.x < 0 ? -1 : e.x >= 96 ? 1 : 0; };

@@ -6,6 +6,9 @@
 #include "backends/desktop/sdl_window.h"
 #include "engine/frame_pacer.h"
 #include "engine/world.h"
+#include "player/paddle.h"
+#include "screens/game_over.h"
+#include "screens/pause.h"
 
 #include <SDL.h>
 
@@ -38,10 +41,10 @@ void waitTicks(std::uint64_t ticks, std::uint64_t perSecond) {
 }
 
 std::string sceneLine(World& w) {
-    const char* screen = w.countNamed("Pause") > 0      ? "paused"
-                         : w.countNamed("GameOver") > 0 ? "game over"
-                         : w.countNamed("Paddle") > 0   ? "playing"
-                                                        : "menu";
+    const char* screen = w.count<Pause>() > 0      ? "paused"
+                         : w.count<GameOver>() > 0 ? "game over"
+                         : w.count<Paddle>() > 0   ? "playing"
+                                                   : "menu";
     return "room " + w.roomName() + ", " + screen +
            (w.window().isFullscreen() ? ", fullscreen" : ", windowed");
 }

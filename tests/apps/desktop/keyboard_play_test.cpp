@@ -136,9 +136,9 @@ class KeyboardPlay : public SdlDummyVideo {
     // Losing on purpose: the paddle kept at the left wall until the game-over screen comes.
     void loseTheRun() {
         key(SDLK_LEFT, true);
-        for (int i = 0; i < 6000 && rig.world.countNamed("GameOver") == 0; ++i) step();
+        for (int i = 0; i < 6000 && rig.world.count<GameOver>() == 0; ++i) step();
         key(SDLK_LEFT, false);
-        ASSERT_EQ(rig.world.countNamed("GameOver"), 1);
+        ASSERT_EQ(rig.world.count<GameOver>(), 1);
     }
 
     HeadlessRig rig;
@@ -213,7 +213,7 @@ TEST_F(KeyboardPlay, KeysAloneFromTheTitleThroughEveryScreen) {
 
     // Escape pauses: Resume first; Menu goes to the title, which opens on Play again.
     tap(SDLK_ESCAPE);
-    ASSERT_EQ(rig.world.countNamed("Pause"), 1);
+    ASSERT_EQ(rig.world.count<Pause>(), 1);
     opensOn(Resume);
     tap(SDLK_DOWN);
     EXPECT_EQ(lit(), Menu);
@@ -231,7 +231,7 @@ TEST_F(KeyboardPlay, KeysAloneFromTheTitleThroughEveryScreen) {
     EXPECT_EQ(lit(), PlayAgain);
     tap(SDLK_RETURN);
     steps(5);
-    EXPECT_EQ(rig.world.countNamed("GameOver"), 0);
+    EXPECT_EQ(rig.world.count<GameOver>(), 0);
     EXPECT_TRUE(shown.steering());
     EXPECT_EQ(rig.world.roomName(), "game");
     // And the next game over, Menu by a key.
@@ -275,22 +275,22 @@ TEST_F(KeyboardPlay, APadAloneThroughARun) {
     // Start pauses; the overlay opens on Resume, the d-pad walks it, east does nothing there
     // (it has no way back) and south presses what is lit.
     padTap(SDL_CONTROLLER_BUTTON_START);
-    ASSERT_EQ(rig.world.countNamed("Pause"), 1);
+    ASSERT_EQ(rig.world.count<Pause>(), 1);
     EXPECT_EQ(lit(), Resume);
     padTap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(lit(), Menu);
     padTap(SDL_CONTROLLER_BUTTON_B);
-    EXPECT_EQ(rig.world.countNamed("Pause"), 1);
+    EXPECT_EQ(rig.world.count<Pause>(), 1);
     padTap(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_EQ(lit(), Resume);
     padTap(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(rig.world.countNamed("Pause"), 0);
+    EXPECT_EQ(rig.world.count<Pause>(), 0);
 
     // Lost: Play Again is lit; the stick down walks to Menu, and south goes to the title.
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-    for (int i = 0; i < 6000 && rig.world.countNamed("GameOver") == 0; ++i) step();
+    for (int i = 0; i < 6000 && rig.world.count<GameOver>() == 0; ++i) step();
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-    ASSERT_EQ(rig.world.countNamed("GameOver"), 1);
+    ASSERT_EQ(rig.world.count<GameOver>(), 1);
     steps(200);
     EXPECT_EQ(lit(), PlayAgain);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 1);
