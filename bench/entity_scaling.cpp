@@ -103,6 +103,7 @@ void BM_EnginePerEntity(benchmark::State& state) {
     assets.addRoom(room);
     SweepInput input;
     World world(assets, Backends{nullptr, nullptr, &input, nullptr, nullptr}, 1);
+    world.setLogToStderr(false); // the balls' pushes out of the bumpers log a line each
     world.startFirstRoom();
     auto wall = [&](double x, double y, double xs, double ys) {
         world.create<ScaleWall>(x, y, 0, [&](ScaleWall& w) {

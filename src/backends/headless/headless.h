@@ -114,6 +114,7 @@ class HeadlessWindow : public Window {
 
 // Everything a headless run needs, with the game's real assets (EYEBOUNCE_ASSET_DIR) unless
 // others are given, and a fresh temporary data folder (removed on destruction) unless one is.
+// The world's debug log is kept for each step but not written to standard error.
 struct HeadlessRig {
     explicit HeadlessRig(std::uint64_t seed = 1, std::filesystem::path dataDir = {},
                          std::unique_ptr<Assets> assets = nullptr);
