@@ -11,7 +11,8 @@
 // Backends left null in Backends are replaced by ones that do nothing.
 // A handler's file needs this header alone for what the world hands it: the assets, drawing,
 // the backends' interfaces, the generator and the entity base.
-#include "engine/assets.h"     // IWYU pragma: export
+#include "engine/assets.h" // IWYU pragma: export
+#include "engine/broad_phase.h"
 #include "engine/draw.h"       // IWYU pragma: export
 #include "engine/entity.h"     // IWYU pragma: export
 #include "engine/interfaces.h" // IWYU pragma: export
@@ -354,25 +355,19 @@ class World {
     // on has changed.
     const Box& cachedBox(Entity& e) const;
     bool overlapsCached(Entity& a, Entity& b) const;
-    // The collision phase's broad phase: a uniform grid over the cached boxes of one kind
-    // (or one category). After a handler has run (which may move anything), a grid is checked
-    // against the boxes and rebuilt if any has changed.
+    // The collision phase's broad phase, a grid for each kind (or category) that some entity
+    // collides with, kept from step to step. After a handler has run (which may move
+    // anything), a grid is brought up to date before it is asked again.
     std::uint64_t handlersRun_ = 0;
     struct Grid {
-        std::uint64_t checkedAt = UINT64_MAX;          // handlersRun_ when last built or checked
-        std::vector<std::vector<std::uint32_t>> cells; // indices into the source list
-        std::vector<Box> boxes;                        // as built, by source index
-        std::vector<bool> present;
+        std::uint64_t checkedAt = UINT64_MAX; // handlersRun_ when last brought up to date
+        BroadPhaseGrid cells;
     };
-    bool gridStillValid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
+    void updateGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
     std::vector<Grid> kindGrids_;     // by KindId
     std::vector<Grid> categoryGrids_; // by category bit
     std::vector<std::uint32_t> candidates_;
     std::vector<std::size_t> kindCountsAtStart_; // partners are the entities as they stood
-    int gridCols_ = 0, gridRows_ = 0;
-    void cellRange(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
-    void buildGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
-    void gatherCandidates(Grid& g, const Box& box, std::uint32_t after, std::size_t count);
     void collideWith(Entity& self, std::size_t table, std::size_t entry, const std::vector<Entity*>& source,
                      std::size_t count, Grid& grid);
     EntityId nextId_ = 1;
