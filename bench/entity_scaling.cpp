@@ -3,7 +3,7 @@
 // the bumpers' category, run timers and leave fading after-images behind; the rest are tiles
 // with pointer handlers under a pointer that sweeps the room and presses now and then. Depths
 // are mixed, and some entities change theirs as they go. Per-entity time should stay flat from
-// a hundred entities to twelve thousand.
+// a hundred entities to sixteen thousand and beyond.
 #include "bench_sprites.h"
 #include "engine/room.h"
 #include "engine/world.h"
@@ -137,6 +137,12 @@ void BM_EnginePerEntity(benchmark::State& state) {
     state.counters["per_entity_ns"] = benchmark::Counter(
         entities, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EnginePerEntity)->Arg(100)->Arg(1000)->Arg(4000)->Arg(12000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnginePerEntity)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(12000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -308,8 +308,16 @@ class World {
     // created meanwhile joins from the next phase).
     template <class F> void eachActive(F&& f) {
         const std::size_t n = entities_.size();
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            prefetchAhead(entities_, i);
             if (active(*entities_[i])) f(*entities_[i]);
+        }
+    }
+    // Asks the memory for the entity a few places on while this one is handled: a full room
+    // spreads its entities far beyond the caches, and a phase visits them all.
+    template <class List> static void prefetchAhead(const List& list, std::size_t i) {
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < list.size()) __builtin_prefetch(&*list[i + kAhead]);
     }
     void runTimers();
     void runInput();

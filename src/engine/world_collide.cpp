@@ -370,6 +370,7 @@ void World::runCollisions() {
     // Entries for several categories at once, rare: their members listed when first needed.
     std::map<unsigned, std::pair<std::vector<Entity*>, Grid>> mixed;
     for (std::size_t i = 0; i < n; ++i) {
+        prefetchAhead(entities_, i);
         Entity& self = *entities_[i];
         if (!active(self) || !maskOf(self)) continue;
         const std::size_t k = std::size_t(self.kind_);
