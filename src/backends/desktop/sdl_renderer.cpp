@@ -17,8 +17,9 @@
 namespace {
 
 // A frame identical to the one on screen is still presented this often (in steps), in case
-// the window lost its picture without telling.
-constexpr int kPresentAtLeastEvery = 30;
+// the window lost its picture without telling (it mostly tells: an exposed window forces a
+// present at once).
+constexpr int kPresentAtLeastEvery = 120;
 
 Uint8 alphaByte(double alpha) { return Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
 
@@ -106,11 +107,15 @@ int SdlRenderer::eventWatch(void* self, SDL_Event* ev) {
     return 1;
 }
 
-// FNV-1a over the values' bytes (plain numbers and pointers only, so no padding is hashed).
+// One multiply and shift a value (plain numbers and pointers of at most 8 bytes only, so no
+// padding is hashed): a still screen hashes every call of every frame.
 template <class... T> void SdlRenderer::mix(const T&... values) {
     auto one = [this](const auto& v) {
-        const auto* p = reinterpret_cast<const unsigned char*>(&v);
-        for (std::size_t i = 0; i < sizeof v; ++i) frameHash_ = (frameHash_ ^ p[i]) * 1099511628211ull;
+        static_assert(sizeof v <= 8);
+        std::uint64_t word = 0;
+        std::memcpy(&word, &v, sizeof v);
+        frameHash_ = (frameHash_ ^ word) * 0x9E3779B97F4A7C15ull;
+        frameHash_ ^= frameHash_ >> 29;
     };
     (one(values), ...);
 }

@@ -266,7 +266,7 @@ TEST_F(DesktopRenderer, AStillFrameIsNeitherDrawnNorPresentedAgainButStaysOnTheS
     draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
     EXPECT_EQ(renderer->framesPresented(), ++shown);
     // And a still picture is shown again now and then regardless.
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 120; ++i)
         draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
     EXPECT_EQ(renderer->framesPresented(), shown + 1);
 }
