@@ -56,7 +56,7 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     byKind_[k].push_back(&e);
     drawNew_.push_back(&e);
     e.pointerHandlers_ = pointerHandlers;
-    if (pointerHandlers) byPointer_.push_back(&e);
+    if (pointerHandlers & kind_handlers::Pointer) byPointer_.push_back(&e);
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
     byId_[e.id_] = &e;
@@ -302,6 +302,7 @@ void World::runMotion() {
 void World::runLeaveRoom() {
     const double w = roomWidth_, h = roomHeight_;
     eachActive([&](Entity& e) {
+        if (!(e.pointerHandlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
         const Box b = e.bbox();
         bool outside;
         if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;

@@ -27,6 +27,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,20 @@ struct Layer {
     bool visible = true;
 };
 
+// Which of the handlers the world asks for by kind a kind has of its own: the pointer's, and
+// leaving the room (whose test measures the entity's box, passed by for kinds that never
+// hear of it). Unknown kinds (~0u) hear of everything.
+namespace kind_handlers {
+inline constexpr unsigned Pointer =
+    pointer_handlers::Hover | pointer_handlers::Press | pointer_handlers::Global;
+inline constexpr unsigned LeaveRoom = 1u << 8;
+template <class T>
+concept InheritsLeaveRoom = std::is_same_v<decltype(&T::onLeaveRoom), void (Entity::*)()>;
+template <class T> constexpr unsigned of() {
+    return pointer_handlers::of<T>() | (InheritsLeaveRoom<T> ? 0 : LeaveRoom);
+}
+} // namespace kind_handlers
+
 // Kinds known by name, for room placements. Filled by EB_REGISTER_KIND at start-up.
 class KindRegistry {
   public:
@@ -64,7 +79,7 @@ class KindRegistry {
         KindId id;
         unsigned categories;
         Factory make;
-        unsigned pointerHandlers = ~0u; // pointer_handlers bits
+        unsigned pointerHandlers = ~0u; // kind_handlers bits
     };
     const Info* byName(std::string_view name) const;
     std::string_view nameOf(KindId id) const;
@@ -76,7 +91,7 @@ class KindRegistry {
 template <class T> bool registerKind() {
     KindRegistry::instance().add(
         T::kindName, kindIdOf<T>(), T::categories, [] { return std::unique_ptr<Entity>(new T()); },
-        pointer_handlers::of<T>());
+        kind_handlers::of<T>());
     return true;
 }
 #define EB_REGISTER_KIND(Name) [[maybe_unused]] static const bool eb_registered_##Name = registerKind<Name>()
@@ -137,7 +152,7 @@ class World {
         auto owned = std::make_unique<T>();
         T& e = *owned;
         adopt(std::move(owned), kindIdOf<T>(), T::kindName, T::categories, x, y, depth,
-              pointer_handlers::of<T>());
+              kind_handlers::of<T>());
         overrides(e);
         finishCreate(e);
         return e;
