@@ -3,7 +3,7 @@
 // the bumpers' category, run timers and leave fading after-images behind; the rest are tiles
 // with pointer handlers under a pointer that sweeps the room and presses now and then. Depths
 // are mixed, and some entities change theirs as they go. Per-entity time should stay flat from
-// a hundred entities to twelve thousand.
+// a hundred entities to sixteen thousand and beyond.
 #include "bench_sprites.h"
 #include "engine/room.h"
 #include "engine/world.h"
@@ -103,6 +103,7 @@ void BM_EnginePerEntity(benchmark::State& state) {
     assets.addRoom(room);
     SweepInput input;
     World world(assets, Backends{nullptr, nullptr, &input, nullptr, nullptr}, 1);
+    world.setLogToStderr(false); // the balls' pushes out of the bumpers log a line each
     world.startFirstRoom();
     auto wall = [&](double x, double y, double xs, double ys) {
         world.create<ScaleWall>(x, y, 0, [&](ScaleWall& w) {
@@ -136,6 +137,12 @@ void BM_EnginePerEntity(benchmark::State& state) {
     state.counters["per_entity_ns"] = benchmark::Counter(
         entities, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EnginePerEntity)->Arg(100)->Arg(1000)->Arg(4000)->Arg(12000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnginePerEntity)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(12000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -61,6 +61,10 @@ void drawChangedFrame(SdlRenderer& r, World&, const Assets&, int tick) {
     r.endFrame();
 }
 
+// The busy frame again and again, unchanged: what a still screen costs (the calls noted and
+// hashed, nothing drawn or presented).
+void drawStillFrame(SdlRenderer& r, World& world, const Assets& a, int) { drawBusyFrame(r, world, a, 0); }
+
 template <auto drawFrame> void BM_Frame(benchmark::State& state) {
     SDL_Init(SDL_INIT_VIDEO);
     {
@@ -77,6 +81,10 @@ template <auto drawFrame> void BM_Frame(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_Frame<drawBusyFrame>)->Name("BusyFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<drawStillFrame>)
+    ->Name("StillFrame")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<drawChangedFrame>)
     ->Name("PresentAllChanged")
     ->MeasureProcessCPUTime()

@@ -11,5 +11,5 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/xvfb.sh"
-start_xvfb "$work"
+start_xvfb "$work" "${XVFB_SIZE:-1280x1024}"
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}

@@ -4,6 +4,8 @@
 #include "engine/assets.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,10 +136,35 @@ struct TextCache {
     };
     std::unordered_map<TextCacheKey, std::unique_ptr<Entry>, TextCacheHash, std::equal_to<>> entries;
 
+    // Labels are mostly drawn from the same string every frame: a slot by where the text lies
+    // finds its entry without hashing the text (the text is still compared, as a string may
+    // change in place).
+    struct Recent {
+        const char* data = nullptr;
+        const Font* font = nullptr;
+        double wrapWidth = 0;
+        Entry* entry = nullptr;
+    };
+    static constexpr std::size_t kRecent = 64;
+    std::array<Recent, kRecent> recent{};
+
     Entry& get(const Assets& assets, const Font& font, std::string_view text, double wrapWidth) {
+        Recent& r = recent[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3) % kRecent];
+        if (r.entry && r.data == text.data() && r.font == &font && r.wrapWidth == wrapWidth &&
+            r.entry->text == text)
+            return *r.entry;
+        Entry& e = find(assets, font, text, wrapWidth);
+        r = Recent{text.data(), &font, wrapWidth, &e};
+        return e;
+    }
+
+    Entry& find(const Assets& assets, const Font& font, std::string_view text, double wrapWidth) {
         if (auto it = entries.find(TextCacheKey{&font, wrapWidth, text}); it != entries.end())
             return *it->second;
-        if (entries.size() >= kLimit) entries.clear();
+        if (entries.size() >= kLimit) {
+            entries.clear();
+            recent.fill(Recent{});
+        }
         auto entry = std::make_unique<Entry>();
         entry->text = std::string(text);
         entry->shaped = shape(assets, font, text, wrapWidth);

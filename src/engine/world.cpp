@@ -56,7 +56,7 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     byKind_[k].push_back(&e);
     drawNew_.push_back(&e);
     e.pointerHandlers_ = pointerHandlers;
-    if (pointerHandlers) byPointer_.push_back(&e);
+    if (pointerHandlers & kind_handlers::Pointer) byPointer_.push_back(&e);
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
     byId_[e.id_] = &e;
@@ -227,6 +227,7 @@ void World::runTimers() {
     const std::size_t n = entities_.size();
     timerRunning_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
+        prefetchAhead(entities_, i);
         std::uint16_t bits = 0;
         for (int t = 0; t < 12; ++t)
             if (entities_[i]->timers[std::size_t(t)] > 0) bits = std::uint16_t(bits | (1u << t));
@@ -301,6 +302,7 @@ void World::runMotion() {
 void World::runLeaveRoom() {
     const double w = roomWidth_, h = roomHeight_;
     eachActive([&](Entity& e) {
+        if (!(e.pointerHandlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
         const Box b = e.bbox();
         bool outside;
         if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
@@ -324,7 +326,9 @@ const std::vector<Entity*>& World::drawOrder() {
     moved.swap(drawNew_); // the new ones, then those whose depth has changed
     drawNew_.clear();
     std::size_t kept = 0;
-    for (Entity* e : drawOrder_) {
+    for (std::size_t i = 0, n = drawOrder_.size(); i < n; ++i) {
+        prefetchAhead(drawOrder_, i);
+        Entity* e = drawOrder_[i];
         if (e->depth == e->drawDepth_) drawOrder_[kept++] = e;
         else
             moved.push_back(e);
@@ -342,8 +346,11 @@ const std::vector<Entity*>& World::drawOrder() {
 }
 
 void World::runPreDraw() {
-    for (Entity* e : drawOrder())
-        if (active(*e) && e->visible) e->onPreDraw();
+    const std::vector<Entity*>& order = drawOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        prefetchAhead(order, i);
+        if (active(*order[i]) && order[i]->visible) order[i]->onPreDraw();
+    }
 }
 
 // By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
@@ -367,7 +374,9 @@ void World::runDraw() {
     // A background covers the room from its top-left corner.
     auto drawLayer = [&](const Layer& l) { draw_.sprite(l.sprite, 0, l.sprite->originX, l.sprite->originY); };
     std::size_t nextLayer = 0;
-    for (Entity* e : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        prefetchAhead(items, i);
+        Entity* e = items[i];
         while (nextLayer < layers.size() && !(layers[nextLayer]->depth < e->drawDepth_))
             drawLayer(*layers[nextLayer++]);
         if (active(*e) && e->visible) e->onDraw(draw_);

@@ -11,7 +11,8 @@
 // Backends left null in Backends are replaced by ones that do nothing.
 // A handler's file needs this header alone for what the world hands it: the assets, drawing,
 // the backends' interfaces, the generator and the entity base.
-#include "engine/assets.h"     // IWYU pragma: export
+#include "engine/assets.h" // IWYU pragma: export
+#include "engine/broad_phase.h"
 #include "engine/draw.h"       // IWYU pragma: export
 #include "engine/entity.h"     // IWYU pragma: export
 #include "engine/interfaces.h" // IWYU pragma: export
@@ -26,6 +27,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +53,20 @@ struct Layer {
     bool visible = true;
 };
 
+// Which of the handlers the world asks for by kind a kind has of its own: the pointer's, and
+// leaving the room (whose test measures the entity's box, passed by for kinds that never
+// hear of it). Unknown kinds (~0u) hear of everything.
+namespace kind_handlers {
+inline constexpr unsigned Pointer =
+    pointer_handlers::Hover | pointer_handlers::Press | pointer_handlers::Global;
+inline constexpr unsigned LeaveRoom = 1u << 8;
+template <class T>
+concept InheritsLeaveRoom = std::is_same_v<decltype(&T::onLeaveRoom), void (Entity::*)()>;
+template <class T> constexpr unsigned of() {
+    return pointer_handlers::of<T>() | (InheritsLeaveRoom<T> ? 0 : LeaveRoom);
+}
+} // namespace kind_handlers
+
 // Kinds known by name, for room placements. Filled by EB_REGISTER_KIND at start-up.
 class KindRegistry {
   public:
@@ -63,7 +79,7 @@ class KindRegistry {
         KindId id;
         unsigned categories;
         Factory make;
-        unsigned pointerHandlers = ~0u; // pointer_handlers bits
+        unsigned pointerHandlers = ~0u; // kind_handlers bits
     };
     const Info* byName(std::string_view name) const;
     std::string_view nameOf(KindId id) const;
@@ -75,7 +91,7 @@ class KindRegistry {
 template <class T> bool registerKind() {
     KindRegistry::instance().add(
         T::kindName, kindIdOf<T>(), T::categories, [] { return std::unique_ptr<Entity>(new T()); },
-        pointer_handlers::of<T>());
+        kind_handlers::of<T>());
     return true;
 }
 #define EB_REGISTER_KIND(Name) [[maybe_unused]] static const bool eb_registered_##Name = registerKind<Name>()
@@ -136,7 +152,7 @@ class World {
         auto owned = std::make_unique<T>();
         T& e = *owned;
         adopt(std::move(owned), kindIdOf<T>(), T::kindName, T::categories, x, y, depth,
-              pointer_handlers::of<T>());
+              kind_handlers::of<T>());
         overrides(e);
         finishCreate(e);
         return e;
@@ -307,8 +323,16 @@ class World {
     // created meanwhile joins from the next phase).
     template <class F> void eachActive(F&& f) {
         const std::size_t n = entities_.size();
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            prefetchAhead(entities_, i);
             if (active(*entities_[i])) f(*entities_[i]);
+        }
+    }
+    // Asks the memory for the entity a few places on while this one is handled: a full room
+    // spreads its entities far beyond the caches, and a phase visits them all.
+    template <class List> static void prefetchAhead(const List& list, std::size_t i) {
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < list.size()) __builtin_prefetch(&*list[i + kAhead]);
     }
     void runTimers();
     void runInput();
@@ -354,25 +378,19 @@ class World {
     // on has changed.
     const Box& cachedBox(Entity& e) const;
     bool overlapsCached(Entity& a, Entity& b) const;
-    // The collision phase's broad phase: a uniform grid over the cached boxes of one kind
-    // (or one category). After a handler has run (which may move anything), a grid is checked
-    // against the boxes and rebuilt if any has changed.
+    // The collision phase's broad phase, a grid for each kind (or category) that some entity
+    // collides with, kept from step to step. After a handler has run (which may move
+    // anything), a grid is brought up to date before it is asked again.
     std::uint64_t handlersRun_ = 0;
     struct Grid {
-        std::uint64_t checkedAt = UINT64_MAX;          // handlersRun_ when last built or checked
-        std::vector<std::vector<std::uint32_t>> cells; // indices into the source list
-        std::vector<Box> boxes;                        // as built, by source index
-        std::vector<bool> present;
+        std::uint64_t checkedAt = UINT64_MAX; // handlersRun_ when last brought up to date
+        BroadPhaseGrid cells;
     };
-    bool gridStillValid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
+    void updateGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
     std::vector<Grid> kindGrids_;     // by KindId
     std::vector<Grid> categoryGrids_; // by category bit
     std::vector<std::uint32_t> candidates_;
     std::vector<std::size_t> kindCountsAtStart_; // partners are the entities as they stood
-    int gridCols_ = 0, gridRows_ = 0;
-    void cellRange(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
-    void buildGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count);
-    void gatherCandidates(Grid& g, const Box& box, std::uint32_t after, std::size_t count);
     void collideWith(Entity& self, std::size_t table, std::size_t entry, const std::vector<Entity*>& source,
                      std::size_t count, Grid& grid);
     EntityId nextId_ = 1;

@@ -311,71 +311,21 @@ void World::bounce(Entity& e) {
 
 // ---- the collision phase ----
 
-namespace {
-constexpr double kCell = 16;   // grid cell size in px
-constexpr double kMargin = 64; // room margin the grid covers before clamping to its edge cells
-} // namespace
-
-// Boxes beyond the grid clamp into its edge cells; clamping keeps overlapping boxes in a
-// shared cell, so the grid never misses a pair.
-void World::cellRange(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
-    auto cell = [](double v, int count) {
-        const double c = std::floor((v + kMargin) / kCell);
-        return int(std::clamp(c, 0.0, double(count - 1)));
-    };
-    c0 = cell(b.left, gridCols_), c1 = cell(b.right, gridCols_);
-    r0 = cell(b.top, gridRows_), r1 = cell(b.bottom, gridRows_);
-}
-
-void World::buildGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count) {
+// Brings the grid up to date with the boxes of source[0..count), once after each handler run.
+void World::updateGrid(Grid& g, const std::vector<Entity*>& source, std::size_t count) {
+    if (g.checkedAt == handlersRun_) return;
     g.checkedAt = handlersRun_;
-    g.cells.resize(std::size_t(gridCols_ * gridRows_));
-    for (auto& c : g.cells) c.clear();
-    g.boxes.assign(count, Box{});
-    g.present.assign(count, false);
+    g.cells.fitRoom(roomWidth_, roomHeight_);
+    g.cells.follow(count, [&](std::size_t i) { return source[i]->id(); });
     for (std::size_t i = 0; i < count; ++i) {
         Entity& e = *source[i];
-        if (!active(e) || !maskOf(e)) continue;
-        const Box& b = cachedBox(e);
-        if (b.empty()) continue;
-        g.boxes[i] = b;
-        g.present[i] = true;
-        int c0, c1, r0, r1;
-        cellRange(b, c0, c1, r0, r1);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                g.cells[std::size_t(r * gridCols_ + c)].push_back(std::uint32_t(i));
+        const Box* box = nullptr;
+        if (active(e) && maskOf(e)) {
+            box = &cachedBox(e);
+            if (box->empty()) box = nullptr;
+        }
+        g.cells.place(std::uint32_t(i), box);
     }
-}
-
-bool World::gridStillValid(Grid& g, const std::vector<Entity*>& source, std::size_t count) {
-    if (g.checkedAt == UINT64_MAX || g.boxes.size() != count) return false;
-    if (g.checkedAt == handlersRun_) return true;
-    for (std::size_t i = 0; i < count; ++i) {
-        Entity& e = *source[i];
-        const bool present = active(e) && maskOf(e) && !cachedBox(e).empty();
-        if (present != g.present[i]) return false;
-        if (!present) continue;
-        const Box& b = cachedBox(e);
-        const Box& was = g.boxes[i];
-        if (b.left != was.left || b.right != was.right || b.top != was.top || b.bottom != was.bottom)
-            return false;
-    }
-    g.checkedAt = handlersRun_;
-    return true;
-}
-
-// Source indices above `after` (creation order) whose cells the box meets, sorted, once each.
-void World::gatherCandidates(Grid& g, const Box& box, std::uint32_t after, std::size_t count) {
-    candidates_.clear();
-    int c0, c1, r0, r1;
-    cellRange(box, c0, c1, r0, r1);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            for (std::uint32_t i : g.cells[std::size_t(r * gridCols_ + c)])
-                if ((after == UINT32_MAX || i > after) && i < count) candidates_.push_back(i);
-    std::sort(candidates_.begin(), candidates_.end());
-    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
 }
 
 // Runs one table entry of `self` against the touching entities of `source` in creation
@@ -385,10 +335,10 @@ void World::collideWith(Entity& self, std::size_t table, std::size_t entry,
                         const std::vector<Entity*>& source, std::size_t count, Grid& grid) {
     std::uint32_t after = UINT32_MAX;
     while (active(self)) {
-        if (!gridStillValid(grid, source, count)) buildGrid(grid, source, count);
+        updateGrid(grid, source, count);
         const Box& box = cachedBox(self);
         if (box.empty()) return;
-        gatherCandidates(grid, box, after, count);
+        grid.cells.gather(box, after, count, candidates_);
         bool handled = false;
         for (std::uint32_t i : candidates_) {
             Entity& other = *source[i];
@@ -407,10 +357,8 @@ void World::collideWith(Entity& self, std::size_t table, std::size_t entry,
 // creation order: the handler runs with the partner; a removed entity stops there.
 void World::runCollisions() {
     const std::size_t n = entities_.size();
-    gridCols_ = int(std::ceil((roomWidth_ + 2 * kMargin) / kCell));
-    gridRows_ = int(std::ceil((roomHeight_ + 2 * kMargin) / kCell));
     if (kindGrids_.size() < byKind_.size()) kindGrids_.resize(byKind_.size());
-    // Grids are built afresh in every phase: everything has moved since the last one.
+    // Grids are brought up to date in every phase: anything may have moved since the last.
     for (auto& g : kindGrids_) g.checkedAt = UINT64_MAX;
     for (auto& g : categoryGrids_) g.checkedAt = UINT64_MAX;
     // Partners, like selves, are the entities as they stood when the phase began: one made
@@ -422,6 +370,7 @@ void World::runCollisions() {
     // Entries for several categories at once, rare: their members listed when first needed.
     std::map<unsigned, std::pair<std::vector<Entity*>, Grid>> mixed;
     for (std::size_t i = 0; i < n; ++i) {
+        prefetchAhead(entities_, i);
         Entity& self = *entities_[i];
         if (!active(self) || !maskOf(self)) continue;
         const std::size_t k = std::size_t(self.kind_);

@@ -178,3 +178,38 @@ TEST_F(SimRunner, ADamagedAssetFileStopsTheRunNamingTheFileAndTheField) {
     EXPECT_EQ(room.status, 1);
     EXPECT_NE(room.err.find("title.json: placement 1: "), std::string::npos) << room.err;
 }
+
+TEST_F(SimRunner, TheDebugLogGoesToStandardErrorOnlyWithVerboseAndToTheTraceAlways) {
+    auto logged = [](const SimResult& r) {
+        std::vector<std::string> log;
+        for (const auto& l : r.lines()) {
+            const nlohmann::json step = nlohmann::json::parse(l);
+            for (const auto& entry : step["log"]) log.push_back(entry);
+        }
+        return log;
+    };
+    const std::vector<std::string> run = {"--seed", "5", "--autopilot", "--steps", "800", "--trace", "-"};
+    SimResult quiet = sim(run);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    const std::vector<std::string> log = logged(quiet);
+    ASSERT_FALSE(log.empty()); // the autopilot's ball is pushed out of a wall now and then
+
+    std::vector<std::string> verboseRun = run;
+    verboseRun.push_back("--verbose");
+    SimResult verbose = sim(verboseRun);
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out); // the same run, the same trace
+    std::string expected;
+    for (const auto& line : log) expected += line + "\n";
+    EXPECT_EQ(verbose.err, expected);
+
+    // The replay checker, too, keeps the log to itself unless asked.
+    const std::string replay = (dir / "run.ebr").string();
+    ASSERT_EQ(sim({"--seed", "5", "--autopilot", "--steps", "800", "--record", replay}).status, 0);
+    SimResult check = sim({"--replay", replay});
+    SimResult loud = sim({"--replay", replay, "--verbose"});
+    EXPECT_EQ(check.err, "");
+    EXPECT_NE(loud.err.find("Got the F out after"), std::string::npos) << loud.err;
+    EXPECT_EQ(loud.out, check.out);
+}

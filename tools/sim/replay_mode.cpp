@@ -28,6 +28,7 @@ int replayMode(const SimOptions& o, std::ostream* trace) {
     }
 
     HeadlessRig rig(replay.start.seed, o.dataDir);
+    rig.world.setLogToStderr(o.verbose);
     startGame(rig.world);
     std::optional<ReplayCheck> check;
     try {
@@ -44,7 +45,7 @@ int replayMode(const SimOptions& o, std::ostream* trace) {
     for (std::int64_t step = 0; !check->finished(); ++step) {
         rig.input.state = replay.inputAt(step, cursor);
         check->beforeStep();
-        rig.run(1);
+        rig.run(1, trace != nullptr); // drawing changes nothing the checksums see
         check->afterStep();
         if (trace && step % o.every == 0) writeTraceLine(*trace, traceStep(rig, step));
         if (check->difference()) return differs();

@@ -8,7 +8,7 @@
 const char* const kSimUsage =
     "usage: eyebounce-sim [--seed N] [--steps N] [--data-dir DIR] [--input FILE] [--trace FILE]\n"
     "                     [--every K] [--autopilot] [--skill S] [--start-level N] [--powerups SET]\n"
-    "                     [--summary FILE] [--runs N] [--record FILE] [--replay FILE]\n"
+    "                     [--summary FILE] [--runs N] [--record FILE] [--replay FILE] [--verbose]\n"
     "Runs the game on the headless backends, step by step, from the start-up room.\n"
     "  --seed N       seed of the game's random numbers (default 1)\n"
     "  --steps N      steps to run, from step 0; the run ends earlier if the game quits (default 600)\n"
@@ -26,6 +26,8 @@ const char* const kSimUsage =
     "  --record FILE  write the replay of the first run played (game room's start to its end)\n"
     "  --replay FILE  play a replay again and check it: exit 0 and a JSON summary line when the\n"
     "                 game plays as recorded, 3 naming the first step that differs, 2 for a bad file\n"
+    "  --verbose      write the game's debug log to standard error as it goes (the trace keeps it\n"
+    "                 in its \"log\" either way)\n"
     "  --help         this text\n";
 
 namespace {
@@ -54,8 +56,8 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
             o.help = true;
             continue;
         }
-        if (arg == "--autopilot") {
-            o.autopilot = true;
+        if (arg == "--autopilot" || arg == "--verbose") {
+            (arg == "--autopilot" ? o.autopilot : o.verbose) = true;
             continue;
         }
         std::string name(arg), value;

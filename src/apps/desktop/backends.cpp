@@ -7,6 +7,10 @@
 #include "engine/folder_storage.h"
 #include "engine/null_backends.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 namespace {
 // Every room of the game is this size.
 constexpr int kRoomWidth = 96, kRoomHeight = 160;
@@ -38,6 +42,12 @@ DesktopBackends::DesktopBackends(const DesktopOptions& options)
     assets = std::move(l.assets);
     audio = std::move(l.audio);
     soundFailure = std::move(l.soundFailure);
+    // Said once, after whatever the sound libraries printed on the way; with the debug log on,
+    // the game's log says it instead.
+    const char* verboseEnv = std::getenv("EYEBOUNCE_VERBOSE");
+    const bool logSays =
+        options.verbose || (verboseEnv && *verboseEnv && std::string_view(verboseEnv) != "0");
+    if (!soundFailure.empty() && !logSays) std::fprintf(stderr, "eyebounce: %s\n", soundFailure.c_str());
     window.setRoomSize(kRoomWidth, kRoomHeight);
     window.setMultiple(options.scale);
     if (const Sprite* eye = assets->sprite("spr_eye")) window.setIcon(*eye);

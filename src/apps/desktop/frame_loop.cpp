@@ -17,12 +17,18 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
 constexpr int kStepsPerSecond = 60;
 // After the window closes the game gets at most this many steps to save and stop.
 constexpr int kStepsToEnd = 120;
+
+// When the program started, near enough (as it was loaded). The first steps are counted from
+// there, so the start-up room's wait overlaps with the loading before the loop: the loop
+// starts a step or two behind and catches up undrawn, as after any stall.
+const std::uint64_t kProgramStart = SDL_GetPerformanceCounter();
 
 // For the start-up benchmark: when the first frame is on screen, by the wall clock.
 void reportFirstFrame() {
@@ -50,10 +56,12 @@ std::string sceneLine(World& w) {
 }
 
 void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const FrameLoopOptions& options) {
+    // Only the program's first loop starts where the program did.
+    static bool first = true;
     std::string shownScene;
     const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
     FramePacer pacer(perSecond, kStepsPerSecond);
-    pacer.start(SDL_GetPerformanceCounter());
+    pacer.start(std::exchange(first, false) ? kProgramStart : SDL_GetPerformanceCounter());
     // A closed window ends the program the game's own way: World sees the request in the
     // step's input, runs the room-end handlers (the settings save) and ends. Should it not,
     // the loop still stops a little later.

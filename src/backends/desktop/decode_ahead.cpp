@@ -1,8 +1,12 @@
 #include "backends/desktop/decode_ahead.h"
 
+#include <pthread.h>
+
 DecodeAhead::DecodeAhead(std::unique_ptr<Source> source, int chunkSamples, int depth)
     : source_(std::move(source)), chunkSamples_(std::size_t(chunkSamples > 0 ? chunkSamples : 1)),
-      depth_(std::size_t(depth > 0 ? depth : 1)), thread_([this] { run(); }) {}
+      depth_(std::size_t(depth > 0 ? depth : 1)), thread_([this] { run(); }) {
+    pthread_setname_np(thread_.native_handle(), "eb-decode"); // named in profiles and top
+}
 
 DecodeAhead::~DecodeAhead() {
     {

@@ -29,7 +29,8 @@ class MusicStream {
 
   private:
     static constexpr int kBuffers = 4;
-    static constexpr int kFramesPerBuffer = 8192;
+    // About 0.7 s a buffer: the decoder wakes for each, and the queue holds some three seconds.
+    static constexpr int kFramesPerBuffer = 32768;
     MusicStream(std::unique_ptr<DecodeAhead::Source> decoder, int channels, int rate);
     void queueDecoded();
 

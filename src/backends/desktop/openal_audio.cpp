@@ -50,12 +50,18 @@ unsigned decodeWav(const std::string& path) {
     return buffer;
 }
 
+constexpr ALCint kMixesPerSecond = 25;
+
 } // namespace
 
 OpenAlAudio::OpenAlAudio(const Assets& assets, int voices) : assets_(assets) {
     device_ = alcOpenDevice(nullptr);
     if (!device_) throw std::runtime_error("no sound device opens");
-    context_ = alcCreateContext(device_, nullptr);
+    // Fewer, larger mixing periods where the library takes the request (an OpenAL Soft that
+    // honours ALC_REFRESH): its mixer then wakes 25 times a second instead of about 47, which
+    // still answers a sound within a few frames.
+    const ALCint attributes[] = {ALC_REFRESH, kMixesPerSecond, 0};
+    context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         if (context_) alcDestroyContext(context_);
         alcCloseDevice(device_);

@@ -17,8 +17,9 @@
 namespace {
 
 // A frame identical to the one on screen is still presented this often (in steps), in case
-// the window lost its picture without telling.
-constexpr int kPresentAtLeastEvery = 30;
+// the window lost its picture without telling (it mostly tells: an exposed window forces a
+// present at once).
+constexpr int kPresentAtLeastEvery = 120;
 
 Uint8 alphaByte(double alpha) { return Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
 
@@ -42,10 +43,8 @@ SDL_BlendMode sdlBlend(BlendMode m) {
     return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
-void prepare(SDL_Texture* tex, Color c, double alpha, BlendMode mode) {
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, alphaByte(alpha));
-    SDL_SetTextureBlendMode(tex, sdlBlend(mode));
+template <class C> void tint(C& command, Color c, double alpha) {
+    command.rgba[0] = c.r, command.rgba[1] = c.g, command.rgba[2] = c.b, command.rgba[3] = alphaByte(alpha);
 }
 
 } // namespace
@@ -108,11 +107,15 @@ int SdlRenderer::eventWatch(void* self, SDL_Event* ev) {
     return 1;
 }
 
-// FNV-1a over the values' bytes (plain numbers and pointers only, so no padding is hashed).
+// One multiply and shift a value (plain numbers and pointers of at most 8 bytes only, so no
+// padding is hashed): a still screen hashes every call of every frame.
 template <class... T> void SdlRenderer::mix(const T&... values) {
     auto one = [this](const auto& v) {
-        const auto* p = reinterpret_cast<const unsigned char*>(&v);
-        for (std::size_t i = 0; i < sizeof v; ++i) frameHash_ = (frameHash_ ^ p[i]) * 1099511628211ull;
+        static_assert(sizeof v <= 8);
+        std::uint64_t word = 0;
+        std::memcpy(&word, &v, sizeof v);
+        frameHash_ = (frameHash_ ^ word) * 0x9E3779B97F4A7C15ull;
+        frameHash_ ^= frameHash_ >> 29;
     };
     (one(values), ...);
 }
@@ -185,6 +188,12 @@ void SdlRenderer::dropAllTextures() {
 // A lost render target takes the off-screen images with it; a lost device takes every
 // texture, so sprites and fonts are made again on their next draw.
 void SdlRenderer::applyResets() {
+    // Calls noted before a reset may name textures it took: the frame starts over from here.
+    if (deviceResets_ != deviceResetsSeen_ || targetResets_ != targetResetsSeen_) {
+        commands_.clear();
+        vertices_.clear();
+        indices_.clear();
+    }
     if (deviceResets_ != deviceResetsSeen_) {
         deviceResetsSeen_ = deviceResets_;
         dropAllTextures();
@@ -218,18 +227,71 @@ void SdlRenderer::beginFrame(int roomWidth, int roomHeight) {
     blend_ = BlendMode::Normal;
     frameHash_ = 14695981039346656037ull;
     mix(surfW_, surfH_, roomW_, roomH_);
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+SdlRenderer::Command& SdlRenderer::note(Command::Kind kind) {
+    Command& c = commands_.emplace_back();
+    c.kind = kind;
+    c.blend = blend_;
+    return c;
+}
+
+void SdlRenderer::drawNoted() {
     SDL_SetRenderTarget(renderer_, targets_[drawing_]);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    for (const Command& c : commands_) {
+        const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+        const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+        if (c.texture) {
+            SDL_SetTextureColorMod(c.texture, c.rgba[0], c.rgba[1], c.rgba[2]);
+            SDL_SetTextureAlphaMod(c.texture, c.rgba[3]);
+            SDL_SetTextureBlendMode(c.texture, sdlBlend(c.blend));
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(c.blend));
+        }
+        switch (c.kind) {
+        case Command::Kind::Copy:
+            SDL_RenderCopyF(renderer_, c.texture, &src, &dst);
+            break;
+        case Command::Kind::WholeCopy:
+            SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+            break;
+        case Command::Kind::CopyEx: {
+            const SDL_FPoint centre{c.centre[0], c.centre[1]};
+            SDL_RenderCopyExF(renderer_, c.texture, &src, &dst, c.angle, &centre, SDL_RendererFlip(c.flip));
+            break;
+        }
+        case Command::Kind::Fill:
+            SDL_SetRenderDrawColor(renderer_, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]);
+            SDL_RenderFillRectF(renderer_, &dst);
+            break;
+        case Command::Kind::Geometry:
+            SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.first, int(c.count),
+                               indices_.data() + c.firstIndex, int(c.indexCount));
+            break;
+        }
+    }
+    anyFinished_ = true;
+    finishedHash_ = frameHash_;
+    ++rendered_;
+    drawing_ = 1 - drawing_;
 }
 
 void SdlRenderer::endFrame() {
-    SDL_Texture* frame = targets_[drawing_];
     inFrame_ = false;
-    anyFinished_ = true;
-    drawing_ = 1 - drawing_;
     ++drawn_;
+    // Calls made of the same as the last finished frame's draw the same picture again: it is
+    // there already.
+    const bool drawNow = !anyFinished_ || frameHash_ != finishedHash_;
+    if (drawNow) drawNoted();
+    for (SDL_Texture* t : freedInFrame_) SDL_DestroyTexture(t);
+    freedInFrame_.clear();
+    SDL_Texture* frame = targets_[1 - drawing_];
 
     SDL_SetRenderTarget(renderer_, nullptr);
     int outW = 0, outH = 0;
@@ -238,7 +300,7 @@ void SdlRenderer::endFrame() {
     mix(outW, outH);
     const bool same = frameHash_ == shownHash_;
     if (!forcePresent_ && same && ++framesSinceShown_ < kPresentAtLeastEvery) {
-        SDL_RenderFlush(renderer_); // the frame is still drawn, for captureLastFrame
+        if (drawNow) SDL_RenderFlush(renderer_); // the frame is still drawn, for captureLastFrame
         return;
     }
     // A forced present or the periodic one of a still frame paints the whole window again.
@@ -339,15 +401,16 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
     double sx = std::abs(d.xScale) * kx_, sy = std::abs(d.yScale) * ky_;
     double ox = d.xScale >= 0 ? s.originX : s.width - s.originX;
     double oy = d.yScale >= 0 ? s.originY : s.height - s.originY;
-    SDL_FRect dst{float(d.x * kx_ - ox * sx), float(d.y * ky_ - oy * sy), float(s.width * sx),
-                  float(s.height * sy)};
-    SDL_FPoint centre{float(ox * sx), float(oy * sy)};
-    int flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
-
     mix(&s, frame, d.x, d.y, d.xScale, d.yScale, d.angle, d.blend.r, d.blend.g, d.blend.b, d.alpha, d.flat);
-    prepare(tex, d.blend, d.alpha, blend_);
-    // Our angles turn counterclockwise on screen, SDL's clockwise.
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, -d.angle, &centre, SDL_RendererFlip(flip));
+    Command& c = note(Command::Kind::CopyEx);
+    c.texture = tex;
+    c.src[0] = src.x, c.src[1] = src.y, c.src[2] = src.w, c.src[3] = src.h;
+    c.dst[0] = float(d.x * kx_ - ox * sx), c.dst[1] = float(d.y * ky_ - oy * sy);
+    c.dst[2] = float(s.width * sx), c.dst[3] = float(s.height * sy);
+    c.centre[0] = float(ox * sx), c.centre[1] = float(oy * sy);
+    c.angle = -d.angle; // our angles turn counterclockwise on screen, SDL's clockwise
+    c.flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
+    tint(c, d.blend, d.alpha);
 }
 
 void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,
@@ -355,34 +418,37 @@ void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, do
     if (alpha <= 0 || gw <= 0 || gh <= 0) return;
     SDL_Texture* tex = fontTexture(font);
     if (!tex) return;
-    SDL_Rect src{gx, gy, gw, gh};
-    SDL_FRect dst{float(x * kx_), float(y * ky_), float(gw * scale * kx_), float(gh * scale * ky_)};
     mix(&font, gx, gy, gw, gh, x, y, scale, color.r, color.g, color.b, alpha);
-    prepare(tex, color, alpha, blend_);
-    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    Command& c = note(Command::Kind::Copy);
+    c.texture = tex;
+    c.src[0] = gx, c.src[1] = gy, c.src[2] = gw, c.src[3] = gh;
+    c.dst[0] = float(x * kx_), c.dst[1] = float(y * ky_);
+    c.dst[2] = float(gw * scale * kx_), c.dst[3] = float(gh * scale * ky_);
+    tint(c, color, alpha);
 }
 
 // ---- shapes ----
 
 void SdlRenderer::fillRect(double x1, double y1, double x2, double y2, Color c, double alpha) {
     if (alpha <= 0) return;
-    SDL_FRect r{float(std::min(x1, x2) * kx_), float(std::min(y1, y2) * ky_), float(std::abs(x2 - x1) * kx_),
-                float(std::abs(y2 - y1) * ky_)};
     mix(1, x1, y1, x2, y2, c.r, c.g, c.b, alpha);
-    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha));
-    SDL_RenderFillRectF(renderer_, &r);
+    Command& f = note(Command::Kind::Fill);
+    f.dst[0] = float(std::min(x1, x2) * kx_), f.dst[1] = float(std::min(y1, y2) * ky_);
+    f.dst[2] = float(std::abs(x2 - x1) * kx_), f.dst[3] = float(std::abs(y2 - y1) * ky_);
+    tint(f, c, alpha);
 }
 
 void SdlRenderer::drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c,
                                double alpha) {
-    std::vector<SDL_Vertex> v(xy.size() / 2);
     SDL_Color col{c.r, c.g, c.b, alphaByte(alpha)};
     for (float f : xy) mix(f);
     mix(2, col.r, col.g, col.b, col.a);
-    for (std::size_t i = 0; i < v.size(); ++i) v[i] = SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, col, {0, 0}};
-    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend_));
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
+    Command& g = note(Command::Kind::Geometry);
+    g.first = vertices_.size(), g.count = xy.size() / 2;
+    g.firstIndex = indices_.size(), g.indexCount = indices.size();
+    for (std::size_t i = 0; i < g.count; ++i)
+        vertices_.push_back(SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, col, {0, 0}});
+    indices_.insert(indices_.end(), indices.begin(), indices.end());
 }
 
 // A ring one room pixel wide, centred on the radius.
@@ -460,7 +526,12 @@ bool SdlRenderer::imageExists(ImageId id) const {
 void SdlRenderer::freeImage(ImageId id) {
     if (id < 0 || std::size_t(id) >= images_.size()) return;
     OffscreenImage& im = images_[std::size_t(id)];
-    if (im.texture) SDL_DestroyTexture(im.texture);
+    // One the frame being noted has drawn goes once the frame is drawn.
+    if (im.texture) {
+        if (inFrame_) freedInFrame_.push_back(im.texture);
+        else
+            SDL_DestroyTexture(im.texture);
+    }
     im = OffscreenImage{};
 }
 
@@ -468,10 +539,12 @@ void SdlRenderer::drawImageStretched(ImageId id, double x, double y, double w, d
     applyResets();
     if (!imageExists(id)) return;
     SDL_Texture* tex = images_[std::size_t(id)].texture;
-    SDL_FRect dst{float(x * kx_), float(y * ky_), float(w * kx_), float(h * ky_)};
     mix(3, images_[std::size_t(id)].serial, x, y, w, h);
-    prepare(tex, kWhite, 1, blend_);
-    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    Command& c = note(Command::Kind::WholeCopy);
+    c.texture = tex;
+    c.dst[0] = float(x * kx_), c.dst[1] = float(y * ky_), c.dst[2] = float(w * kx_),
+    c.dst[3] = float(h * ky_);
+    tint(c, kWhite, 1);
 }
 
 // ---- reading back (tests, benchmarks) ----

@@ -1,5 +1,7 @@
 #pragma once
-// Drawing on SDL_Renderer. Every frame is drawn into a render-target texture the size of the
+// Drawing on SDL_Renderer. A frame's draw calls are noted (and hashed) as they come and drawn
+// at its end, unless they are those of the last frame drawn: a still screen costs the noting
+// alone. Every frame is drawn into a render-target texture the size of the
 // render surface (the room times the pixel scale) and then shown at the largest whole
 // multiple of the room that fits the window, letterboxed. Two such textures take turns, so the last finished
 // frame is always there to be copied while the next one is being drawn. On SDL's software
@@ -8,6 +10,8 @@
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/sdl_window.h"
 #include "engine/interfaces.h"
+
+#include <SDL_render.h>
 
 #include <cstdint>
 #include <unordered_map>
@@ -54,6 +58,9 @@ class SdlRenderer : public Renderer, public PictureSource {
     // Frames drawn, and frames actually shown: a frame identical to the one on screen is
     // not presented again (a still menu then costs next to nothing), except now and then.
     std::uint64_t framesDrawn() const { return drawn_; }
+    // Frames whose calls were drawn into the surface: not those made of the same calls as the
+    // frame before.
+    std::uint64_t framesRendered() const { return rendered_; }
     std::uint64_t framesPresented() const { return presented_; }
     const char* driverName() const;
     // Frames shown by our own whole-factor blow-up rather than SDL's stretch.
@@ -87,6 +94,21 @@ class SdlRenderer : public Renderer, public PictureSource {
     void dropAllTextures();
     void makeTargets();
     void drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c, double alpha);
+    // One draw call of the frame, noted for drawing at its end.
+    struct Command {
+        enum class Kind : std::uint8_t { Copy, CopyEx, WholeCopy, Fill, Geometry } kind = Kind::Copy;
+        SDL_Texture* texture = nullptr;
+        int src[4] = {};           // x, y, w, h in the texture
+        float dst[4] = {};         // x, y, w, h on the surface
+        float centre[2] = {};      // CopyEx: the turning point
+        double angle = 0;          // CopyEx: SDL's, clockwise
+        int flip = 0;              // CopyEx
+        std::uint8_t rgba[4] = {}; // the tint, or the fill's colour
+        BlendMode blend = BlendMode::Normal;
+        std::size_t first = 0, count = 0, firstIndex = 0, indexCount = 0; // Geometry
+    };
+    Command& note(Command::Kind kind);
+    void drawNoted(); // the noted calls into the target being drawn, which then holds the last frame
     std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
     template <class... T> void mix(const T&... values);
     bool presentBlownUp(SDL_Texture* frame, int outW, int outH, bool whole);
@@ -106,10 +128,15 @@ class SdlRenderer : public Renderer, public PictureSource {
     double kx_ = 1, ky_ = 1; // surface pixels per room pixel
     BlendMode blend_ = BlendMode::Normal;
     ScreenRect picture_;
-    std::uint64_t presented_ = 0, drawn_ = 0;
+    std::uint64_t presented_ = 0, drawn_ = 0, rendered_ = 0;
     // What the frame being drawn is made of, hashed call by call, and that of the frame on
     // screen. Window events and resets force the next present.
     std::uint64_t frameHash_ = 0, shownHash_ = 0;
+    std::uint64_t finishedHash_ = 0; // what the last finished frame was made of
+    std::vector<Command> commands_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<SDL_Texture*> freedInFrame_; // images freed while the frame was noted
     int framesSinceShown_ = 0;
     bool forcePresent_ = true;
     // The frame last put in the window's pixels by presentBlownUp (empty: none, or SDL's

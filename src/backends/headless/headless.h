@@ -6,6 +6,8 @@
 #include "engine/timed_audio.h"
 #include "engine/world.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,7 +69,16 @@ class HeadlessRenderer : public Renderer {
     void recordGlyph(const Font& font, char ch, int gw, int gh, double x, double y, double scale, Color color,
                      double alpha);
     std::vector<RecordedDraw> current_, last_;
-    std::unordered_map<const Font*, std::unordered_map<std::uint64_t, char>> glyphChars_;
+    // Each font's glyph places to characters, open addressing (a text-heavy frame asks for
+    // every glyph), and the font asked last.
+    struct GlyphTable {
+        static constexpr std::size_t kSlots = 256; // over twice the glyphs of a font
+        std::array<std::uint64_t, kSlots> keys{};
+        std::array<char, kSlots> chars{}; // 0: a free slot
+    };
+    std::unordered_map<const Font*, GlyphTable> glyphChars_;
+    const Font* lastFont_ = nullptr;
+    const GlyphTable* lastTable_ = nullptr;
     bool inFrame_ = false;
     int framesFinished_ = 0;
     std::vector<StoredImage> images_;
@@ -114,6 +125,7 @@ class HeadlessWindow : public Window {
 
 // Everything a headless run needs, with the game's real assets (EYEBOUNCE_ASSET_DIR) unless
 // others are given, and a fresh temporary data folder (removed on destruction) unless one is.
+// The world's debug log is kept for each step but not written to standard error.
 struct HeadlessRig {
     explicit HeadlessRig(std::uint64_t seed = 1, std::filesystem::path dataDir = {},
                          std::unique_ptr<Assets> assets = nullptr);

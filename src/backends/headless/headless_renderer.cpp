@@ -32,14 +32,27 @@ char HeadlessRenderer::glyphChar(const Font& font, int gx, int gy, int gw, int g
         return (std::uint64_t(std::uint16_t(x)) << 48) | (std::uint64_t(std::uint16_t(y)) << 32) |
                (std::uint64_t(std::uint16_t(w)) << 16) | std::uint64_t(std::uint16_t(h));
     };
-    auto& table = glyphChars_[&font];
-    if (table.empty())
-        for (int i = 94; i >= 0; --i) { // the first of two identical glyphs wins, as a search would
-            const Glyph& g = font.glyphs[i];
-            table[key(g.x, g.y, g.w, g.h)] = char(32 + i);
-        }
-    const auto it = table.find(key(gx, gy, gw, gh));
-    return it == table.end() ? 0 : it->second;
+    auto slotOf = [](std::uint64_t k) { return std::size_t((k * 0x9E3779B97F4A7C15ull) >> 56); };
+    if (&font != lastFont_) {
+        auto [it, added] = glyphChars_.try_emplace(&font);
+        GlyphTable& table = it->second;
+        if (added)
+            for (int i = 0; i < 95; ++i) { // the first of two identical glyphs wins, as a search would
+                const Glyph& g = font.glyphs[i];
+                const std::uint64_t k = key(g.x, g.y, g.w, g.h);
+                std::size_t s = slotOf(k);
+                while (table.chars[s] && table.keys[s] != k) s = (s + 1) % GlyphTable::kSlots;
+                if (table.chars[s]) continue;
+                table.keys[s] = k;
+                table.chars[s] = char(32 + i);
+            }
+        lastFont_ = &font, lastTable_ = &table;
+    }
+    const std::uint64_t k = key(gx, gy, gw, gh);
+    for (std::size_t s = slotOf(k);; s = (s + 1) % GlyphTable::kSlots) {
+        if (!lastTable_->chars[s]) return 0;
+        if (lastTable_->keys[s] == k) return lastTable_->chars[s];
+    }
 }
 
 void HeadlessRenderer::setBlendMode(BlendMode mode) {

@@ -38,7 +38,9 @@ fs::path makeTempDataDir() {
 HeadlessRig::HeadlessRig(std::uint64_t seed, fs::path dir, std::unique_ptr<Assets> given)
     : assets(given ? std::move(given) : loadGameAssets()), audio(*this->assets),
       dataDir(dir.empty() ? makeTempDataDir() : dir), ownsDataDir(dir.empty()), storage(this->dataDir),
-      world(*this->assets, Backends{&renderer, &audio, &input, &window, &storage}, seed) {}
+      world(*this->assets, Backends{&renderer, &audio, &input, &window, &storage}, seed) {
+    world.setLogToStderr(false); // the step's log stays readable in stepLog(); runs ask for more
+}
 
 HeadlessRig::~HeadlessRig() {
     storage.flush(); // the saves still queued land before their folder goes

@@ -211,6 +211,17 @@ TEST_F(DesktopRenderer, CapturedFrameSurvivesUntilTheTargetsAreReset) {
     EXPECT_FALSE(renderer->imageExists(again));
 }
 
+TEST_F(DesktopRenderer, AnImageFreedWhileAFrameIsMadeStillShowsInThatFrame) {
+    draw([&](Renderer& r) { r.fillRect(0, 0, 16, 16, Color::hex(0x0000FF), 1); });
+    ImageId shot = renderer->captureLastFrame();
+    draw([&](Renderer& r) {
+        r.drawImageStretched(shot, 0, 0, 8, 16);
+        r.freeImage(shot); // the frame's calls are drawn at its end
+    });
+    EXPECT_FALSE(renderer->imageExists(shot));
+    EXPECT_EQ(lit(kBlue), 8 * 16);
+}
+
 TEST_F(DesktopRenderer, SpritesAreMadeAgainAfterADeviceReset) {
     Sprite s = makeSprite(1, 1, 1, 0, 0, {kRed});
     draw([&](Renderer& r) { r.drawSprite({&s, 0, 2, 2}); });
@@ -224,14 +235,17 @@ TEST_F(DesktopRenderer, SpritesAreMadeAgainAfterADeviceReset) {
     EXPECT_EQ(lit(kRed), 1);
 }
 
-TEST_F(DesktopRenderer, AStillFrameIsNotPresentedAgainButStillDrawn) {
+TEST_F(DesktopRenderer, AStillFrameIsNeitherDrawnNorPresentedAgainButStaysOnTheSurface) {
     Sprite s = makeSprite(1, 1, 1, 0, 0, {kRed});
     auto still = [&](Renderer& r) { r.drawSprite({&s, 0, 2, 2}); };
     draw(still);
     std::uint64_t shown = renderer->framesPresented();
+    const std::uint64_t rendered = renderer->framesRendered();
     draw(still);
     draw(still);
     EXPECT_EQ(renderer->framesPresented(), shown);
+    EXPECT_EQ(renderer->framesRendered(), rendered);
+    EXPECT_EQ(renderer->framesDrawn(), 3u);
     EXPECT_EQ(at(2, 2), kRed); // the surface holds the frame all the same
     ImageId shot = renderer->captureLastFrame();
     int w = 0, h = 0;
@@ -240,6 +254,9 @@ TEST_F(DesktopRenderer, AStillFrameIsNotPresentedAgainButStillDrawn) {
     // Any change is shown: a moved sprite, a changed alpha, a window event.
     draw([&](Renderer& r) { r.drawSprite({&s, 0, 3, 2}); });
     EXPECT_EQ(renderer->framesPresented(), ++shown);
+    EXPECT_EQ(renderer->framesRendered(), rendered + 1);
+    EXPECT_EQ(lit(kRed), 1);
+    EXPECT_EQ(at(3, 2), kRed);
     draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
     EXPECT_EQ(renderer->framesPresented(), ++shown);
     SDL_Event ev{};
@@ -249,7 +266,7 @@ TEST_F(DesktopRenderer, AStillFrameIsNotPresentedAgainButStillDrawn) {
     draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
     EXPECT_EQ(renderer->framesPresented(), ++shown);
     // And a still picture is shown again now and then regardless.
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 120; ++i)
         draw([&](Renderer& r) { r.drawSprite(SpriteDraw{&s, 0, 3, 2, 1, 1, 0, kWhite, 0.5}); });
     EXPECT_EQ(renderer->framesPresented(), shown + 1);
 }
