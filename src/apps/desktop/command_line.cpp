@@ -2,9 +2,6 @@
 
 #include <charconv>
 
-#ifndef EYEBOUNCE_VERSION
-#define EYEBOUNCE_VERSION "0.1.0"
-#endif
 
 namespace {
 
