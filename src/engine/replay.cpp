@@ -338,6 +338,9 @@ void readChecksums(Reader& in, std::uint16_t format, Replay& r) {
 
 void readInputs(Reader& in, Replay& r) {
     const std::size_t n = in.count(2);
+    // One record a step at most, each held once: memory for what the run needs.
+    if (n > std::uint64_t(r.steps)) throw ReplayError("is damaged (more input records than steps)");
+    r.inputs.reserve(n);
     std::int64_t last = 0;
     InputState prev;
     Coordinate px, py;

@@ -254,13 +254,16 @@ nlohmann::ordered_json ReplayCheck::summary() const {
 
 Replay readReplayFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) throw ReplayError("cannot be read");
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kReplayMaxBytes) throw ReplayError("is far too big for a replay");
-    std::string bytes(kReplayMaxBytes + 1, '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    if (in.bad() || (!in && !in.eof())) throw ReplayError("cannot be read");
-    bytes.resize(std::size_t(in.gcount())); // past the limit: refused as too big
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kReplayMaxBytes)
+        throw ReplayError("is far too big for a replay");
+    // Read in pieces up to one past the limit, whatever the file said of its size.
+    std::string bytes;
+    char piece[1 << 16];
+    while (bytes.size() <= kReplayMaxBytes && in.read(piece, sizeof piece).gcount() > 0)
+        bytes.append(piece, std::size_t(in.gcount()));
+    if (in.bad()) throw ReplayError("cannot be read");
     return decodeReplay(bytes, kGameRules);
 }
 
