@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-
 namespace {
 
 std::string setFlag(bool DesktopOptions::*field, DesktopOptions& o) {
