@@ -21,10 +21,10 @@ constexpr double kSlowSpeed = 0.625;
 constexpr double kStuckLimit = 10;    // Wall touches in a row before the ball is sent back
 constexpr double kSunkLimit = 6;      // px below the Paddle's y past which it no longer bounces
 constexpr double kGameOverDelay = 60; // steps between losing the last ball and the game-over screen
-// A ball this close to level (its vertical speed under this share of its speed: 1.4 degrees)
+// A ball this close to level (its vertical speed under this share of its speed: 1.2 degrees)
 // can cross the room for ever, the walls pushing it back up as far as it came down. Smaller
 // shares left such balls in long autopilot runs; this one freed every ball found.
-constexpr double kNearlyLevel = 0.025;
+constexpr double kNearlyLevel = 0.0215;
 
 template <class T> void setSolid(World& w, bool solid) {
     w.forEach<T>([solid](T& e) { e.solid = solid; });

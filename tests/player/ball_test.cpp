@@ -60,11 +60,12 @@ TEST(PlayerBall, AHorizontalBallGetsOneOfTheFourNudges) {
     EXPECT_EQ(seen, (std::set<double>{-1, -0.5, 0.5, 1}));
 }
 
-// Balls found running along the ceiling for ever, 0.25 and 0.99 degrees from level: the side
+// Balls found running along the ceiling for ever, 0.25 to 1.2 degrees from level: the side
 // walls pushed them back up as fast as they came down, and the ship below was never reached.
 TEST(PlayerBall, ABallNearlyLevelUnderTheCeilingComesDown) {
     const std::pair<double, double> trapped[] = {{1.249988195184078, 0.005432485660435001},
-                                                 {-1.249814540447372, 0.02153170885750255}};
+                                                 {-1.249814540447372, 0.02153170885750255},
+                                                 {1.2497345291310102, 0.02576056477820245}};
     for (const auto& [h, v] : trapped) {
         PlayerRig f;
         f.wall(-8, -8, 112, 8);
