@@ -71,11 +71,11 @@ TEST(PlayerBall, ABallNearlyLevelUnderTheCeilingComesDown) {
         f.wall(-8, -8, 112, 8);
         f.wall(-8, 0, 8, 176);
         f.wall(96, 0, 8, 176);
-        Ball& b = f.ball(48, 2.3, h, v);
-        double lowest = b.y;
-        for (int i = 0; i < 600; ++i) {
+        double lowest = f.ball(48, 2.3, h, v).y;
+        // Until it is well on its way down (it would leave by the open floor later).
+        for (int i = 0; i < 600 && lowest <= 40; ++i) {
             f.rig.run(1);
-            lowest = std::max(lowest, b.y);
+            lowest = std::max(lowest, f.w.first<Ball>()->y);
         }
         EXPECT_GT(lowest, 40) << "vspeed " << v;
     }
