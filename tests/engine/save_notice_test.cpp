@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -114,7 +115,8 @@ TEST(SaveNotice, ASaveFailingAtExitIsToldOnStandardErrorAndInTheLog) {
     char buf[256] = {};
     ASSERT_NE(std::fgets(buf, sizeof buf, err), nullptr);
     std::fclose(err);
-    const std::string told = "Could not write Ping.pong (/data/Ping.pong): Input/output error";
+    const std::string told =
+        std::string("Could not write Ping.pong (/data/Ping.pong): ") + std::strerror(EIO);
     EXPECT_EQ(buf, "eyebounce: " + told + "\n");
     EXPECT_EQ(w.stepLog(), std::vector<std::string>{told});
 }

@@ -200,6 +200,9 @@ TEST_F(HeadlessStorage, AFolderAtTheJournalsNameIsKeptAndTheJournalGoesBesideIt)
 // One owner a folder: a second storage there, as a second copy of the game would open, reads
 // but writes nothing and tidies nothing, and every save it is asked for fails saying why.
 TEST_F(HeadlessStorage, ASecondOwnerOfAFolderWritesNothing) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser page has no locks between processes";
+#endif
     FolderStorage first(root, systemFiles(), true);
     first.write("Ping.pong", "first");
     first.flush();

@@ -357,18 +357,23 @@ TEST(StartupSavedState, AFileThatCouldNotBeReadIsNeverWrittenOver) {
 
 // Far too big for a save: put aside whole (renamed, not read nor copied), the defaults taken.
 TEST(StartupSavedState, AFileFarTooBigIsMovedAsideUnread) {
+#ifdef __EMSCRIPTEN__
+    const std::uintmax_t kBig = 2 << 20; // the browser's files are in memory
+#else
+    const std::uintmax_t kBig = std::uintmax_t(1) << 30;
+#endif
     for (const std::string_view name : {kSettingsFile, kPowerupFile}) {
         GameRig rig;
         const auto path = rig.dataDir / std::string(name);
         { std::ofstream(path) << "[Settings]\ncurrency=3\n"; }
-        std::filesystem::resize_file(path, std::uintmax_t(1) << 30); // sparse: no disk taken
+        std::filesystem::resize_file(path, kBig); // sparse: no disk taken
         loadSettings(rig.world);
         loadPowerups(rig.world);
         expectDefaultSettings(rig.g());
         expectBuiltInCatalogue(rig.g());
         rig.storage.flush();
         EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(std::filesystem::file_size(path.string() + ".bad"), std::uintmax_t(1) << 30);
+        EXPECT_EQ(std::filesystem::file_size(path.string() + ".bad"), kBig);
         saveRoomEnd(rig.world); // a fresh file in its place
         EXPECT_EQ(settingsOnDisk(rig).real("Settings", "currency"), 0);
     }
