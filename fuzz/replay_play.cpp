@@ -23,7 +23,7 @@ const Replay& realReplay() {
     static const Replay replay = [] {
         std::ifstream in(EYEBOUNCE_FUZZ_REPLAY, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return decodeReplay(bytes, replayGameVersion());
+        return decodeReplay(bytes, kGameRules);
     }();
     return replay;
 }
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only what a file can hold: written out and read back as the game reads a file.
     Replay replay;
     try {
-        replay = decodeReplay(encodeReplay(changed), replayGameVersion());
+        replay = decodeReplay(encodeReplay(changed), kGameRules);
     } catch (const ReplayError&) {
         return 0;
     }

@@ -36,20 +36,29 @@ seq 1 "$seeds" | xargs -P "$jobs" -I{} bash -c 'one {}' | sort -n >"$out/results
 
 failed=$(grep -c FAILED "$out/results.txt" || true)
 echo "deep soak: $seeds seeds in $(( SECONDS - started )) s, $failed failed (files in $out)"
-/usr/bin/python3 - "$out" <<'PY'
+if /usr/bin/python3 - "$out" <<'PY'
 import json, pathlib, statistics, sys
 out = pathlib.Path(sys.argv[1])
-levels, ends = [], {}
+STALLED = 30000  # steps on one level: the run log's kStalledLevelSteps
+levels, ends, stalled = [], {}, []
 for f in sorted(out.glob("summary-*.json")):
     for r in json.loads(f.read_text())["runs"]:
         levels.append(r["level"])
         ends[r["end"]] = ends.get(r["end"], 0) + 1
+        long = [(l, s) for l, s in enumerate(r["levelSteps"]) if s >= STALLED]
+        if long:
+            stalled.append(f"seed {f.stem.split('-')[1]}: level {long[0][0]} for {long[0][1]} steps")
 if levels:
     print(f"levels reached: median {statistics.median(levels)}, lowest {min(levels)}, highest {max(levels)}")
     print("ends: " + ", ".join(f"{k} {v}" for k, v in sorted(ends.items())))
+# A level that lasts so long is a fault of the game (a ball that never comes down), not a
+# long run: told, and the soak fails.
+print(f"stalled levels: {len(stalled)}" + "".join(f"\n  {s}" for s in stalled))
+sys.exit(1 if stalled else 0)
 PY
-if (( failed )); then
-  grep FAILED "$out/results.txt"
+then stalled=0; else stalled=1; fi
+if (( failed || stalled )); then
+  grep FAILED "$out/results.txt" || true
   for s in $(grep FAILED "$out/results.txt" | cut -d' ' -f1); do
     echo "--- seed $s:"; grep -v '^Got the F out' "$out/err-$s.txt" | tail -n 20
   done

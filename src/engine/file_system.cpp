@@ -1,9 +1,11 @@
 #include "engine/file_system.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -22,7 +24,7 @@ class SystemFiles : public FileSystem {
         return 0;
     }
 
-    int readFile(const std::string& path, std::string& out) override {
+    int readFile(const std::string& path, std::string& out, std::size_t limit) override {
         out.clear();
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return lastError();
@@ -33,6 +35,8 @@ class SystemFiles : public FileSystem {
             err = EISDIR;
         else if (!S_ISREG(st.st_mode))
             err = EINVAL; // a pipe or a device is no save
+        else if (std::uintmax_t(st.st_size) > limit)
+            err = EFBIG;
         char buf[65536];
         while (err == 0) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -40,8 +44,20 @@ class SystemFiles : public FileSystem {
             if (n < 0) err = lastError();
             if (n <= 0) break;
             out.append(buf, std::size_t(n));
+            if (out.size() > limit) err = EFBIG; // grew while being read
         }
+        if (err) out.clear();
         ::close(fd);
+        return err;
+    }
+
+    int lockFile(const std::string& path, int& fd) override {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return lastError();
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        const int err = errno == EWOULDBLOCK ? EWOULDBLOCK : lastError();
+        ::close(fd);
+        fd = -1;
         return err;
     }
 

@@ -17,8 +17,16 @@ class FileSystem {
     virtual ~FileSystem() = default;
     // What stands at the path; a link is reported as Other, never followed.
     virtual int info(const std::string& path, FileInfo& out) = 0;
-    // The whole of a regular file; a link, a folder or anything else is refused (ELOOP, EISDIR …).
-    virtual int readFile(const std::string& path, std::string& out) = 0;
+    // The whole of a regular file; a link, a folder or anything else is refused (ELOOP, EISDIR …),
+    // and so is a file of more than `limit` bytes (EFBIG), before any of it is read.
+    virtual int readFile(const std::string& path, std::string& out, std::size_t limit) = 0;
+    // Takes a lock on the whole file, held by this process until `close` (the file is made when
+    // missing); EWOULDBLOCK when another process holds it. A disk of no other process locks
+    // nothing (fd -1).
+    virtual int lockFile(const std::string&, int& fd) {
+        fd = -1;
+        return 0;
+    }
     // A new file that must not exist yet (nor be a link), open for writing.
     virtual int createExclusive(const std::string& path, unsigned mode, int& fd) = 0;
     virtual int write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;

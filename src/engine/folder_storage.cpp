@@ -112,9 +112,14 @@ bool FolderStorage::isOurTemporary(std::string_view name) {
            allDigits(tail.substr(dash + 1));
 }
 
-FolderStorage::FolderStorage(fs::path dir, FileSystem& files) : dir_(std::move(dir)), files_(files) {
+FolderStorage::FolderStorage(fs::path dir, FileSystem& files, bool ownFolder)
+    : dir_(std::move(dir)), files_(files) {
     files_.makeFolders(dir_.string()); // a folder we cannot make shows up as failed writes
-    tidy();
+    // A lock we cannot even make (a read-only folder) stops nothing: the writes fail visibly.
+    if (ownFolder && files_.lockFile(pathOf(kLockFile), lockFd_) == EWOULDBLOCK)
+        lockedOut_ = "another copy of the game is using " + dir_.string();
+    // What another process has in flight there is not ours to tidy.
+    if (lockedOut_.empty()) tidy();
     if (kWorkerThread) worker_ = std::thread([this] { work(); });
 }
 
@@ -125,6 +130,7 @@ FolderStorage::~FolderStorage() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    if (lockFd_ >= 0) files_.close(lockFd_);
 }
 
 void FolderStorage::tidy() {
@@ -139,19 +145,38 @@ void FolderStorage::tidy() {
         notes_.push_back("Removed " + std::to_string(removed) + " temporary file" + (removed > 1 ? "s" : "") +
                          " left by an earlier save in " + dir_.string());
     FileInfo info;
-    const std::string journal = pathOf(kJournal);
-    if (files_.info(journal, info) != 0 || info.kind == FileKind::Missing) return;
+    if (files_.info(pathOf(kJournal), info) == 0 && info.kind == FileKind::Other) {
+        // Like a folder at a save's name: left alone, and the journal goes beside it.
+        journal_ = kSpareJournal;
+        notes_.push_back(pathOf(kJournal) +
+                         " is a link or a folder, not a record of a save; kept, saves made "
+                         "together are recorded in " +
+                         pathOf(kSpareJournal));
+    }
+    // A spare journal can only be older than one at the usual name.
+    finishJournal(kSpareJournal);
+    if (journal_ == kJournal) finishJournal(kJournal);
+}
+
+void FolderStorage::finishJournal(std::string_view name) {
+    FileInfo info;
+    const std::string journal = pathOf(name);
+    if (files_.info(journal, info) != 0 || info.kind != FileKind::Regular) return;
     std::string text;
     std::optional<Files> saved;
-    if (info.kind == FileKind::Regular && files_.readFile(journal, text) == 0) saved = parseJournal(text);
+    // Both files at their limit, with room for the names and sizes.
+    if (files_.readFile(journal, text, 4 * kReadLimit) == 0) saved = parseJournal(text);
     if (!saved) {
         // Only a complete journal is ever renamed into place; anything else is not ours to replay.
         files_.remove(journal);
         notes_.push_back("Dropped " + journal + ": not a whole record of a save");
         return;
     }
-    for (const auto& [name, bytes] : *saved) journaled_.emplace(name, bytes);
+    for (const auto& [file, bytes] : *saved) journaled_.emplace(file, bytes);
+    // Until it is carried out in full, later saves go on in the same journal.
+    const std::string used = std::exchange(journal_, std::string(name));
     applyJournal(*saved);
+    if (journaled_.empty()) journal_ = used;
     notes_.push_back("Finished a save that was cut short, from " + journal);
 }
 
@@ -169,16 +194,46 @@ bool FolderStorage::exists(std::string_view name) const { return kindOf(name) ==
 bool FolderStorage::isNotAFile(std::string_view name) const { return kindOf(name) == FileKind::Other; }
 
 std::optional<std::string> FolderStorage::read(std::string_view name) const {
-    if (!validName(name)) return std::nullopt;
+    return readChecked(name).bytes;
+}
+
+Storage::ReadResult FolderStorage::readChecked(std::string_view name) const {
+    if (!validName(name)) return {};
     {
         std::lock_guard lock(mutex_);
-        if (const std::string* bytes = pending(name)) return *bytes;
+        if (const std::string* bytes = pending(name)) return {*bytes, 0};
     }
     FileInfo info;
-    if (files_.info(pathOf(name), info) != 0 || info.kind != FileKind::Regular) return std::nullopt;
+    if (const int err = files_.info(pathOf(name), info)) return {std::nullopt, err};
+    if (info.kind != FileKind::Regular) return {};
     std::string bytes;
-    if (files_.readFile(pathOf(name), bytes) != 0) return std::nullopt;
-    return bytes;
+    if (const int err = files_.readFile(pathOf(name), bytes, kReadLimit)) return {std::nullopt, err};
+    return {std::move(bytes), 0};
+}
+
+bool FolderStorage::moveAside(std::string_view name, std::string_view to) {
+    if (!validName(name) || !validName(to) || !lockedOut_.empty()) return false;
+    flush(); // after every write asked for before
+    if (const int err = files_.rename(pathOf(name), pathOf(to))) {
+        fail(std::string(to), pathOf(to), err);
+        return false;
+    }
+    files_.syncFolder(dir_.string());
+    return true;
+}
+
+bool FolderStorage::writeLike(std::string_view name, std::string_view bytes, std::string_view like) {
+    if (validName(like)) {
+        std::lock_guard lock(mutex_);
+        modeLike_[std::string(name)] = std::string(like);
+    }
+    return write(name, bytes);
+}
+
+std::string FolderStorage::like(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    const auto it = modeLike_.find(name);
+    return it == modeLike_.end() ? std::string() : it->second;
 }
 
 const std::string* FolderStorage::pending(std::string_view name) const {
@@ -201,7 +256,14 @@ bool FolderStorage::writeTogether(const Files& files) { return enqueue(files); }
 bool FolderStorage::enqueue(Files files) {
     if (files.empty()) return true;
     for (const auto& f : files)
-        if (!validName(f.first) || f.first == kJournal) return false;
+        if (!validName(f.first) || f.first == kJournal || f.first == kSpareJournal || f.first == kLockFile)
+            return false;
+    if (!lockedOut_.empty()) {
+        std::lock_guard lock(mutex_);
+        for (const auto& f : files)
+            failures_.push_back(Failure{f.first, pathOf(f.first), lockedOut_, EWOULDBLOCK});
+        return true; // refused, and told as a failure like any other
+    }
     if (!kWorkerThread) {
         runJob(files);
         return true;
@@ -283,7 +345,7 @@ void FolderStorage::runJob(const Files& files) {
     }
     // The journal's rename is the moment the files change, all together.
     std::string where;
-    if (const int err = writeOne(std::string(kJournal), journalText(all), where)) {
+    if (const int err = writeOne(journal_, journalText(all), where)) {
         for (const auto& f : files) fail(f.first, pathOf(f.first), err);
         return;
     }
@@ -305,7 +367,7 @@ void FolderStorage::applyJournal(const Files& all) {
             ok = false;
         }
     }
-    if (!ok || files_.remove(pathOf(kJournal)) != 0) return;
+    if (!ok || files_.remove(pathOf(journal_)) != 0) return;
     files_.syncFolder(dir_.string());
     std::lock_guard lock(mutex_);
     journaled_.clear();
@@ -320,6 +382,8 @@ int FolderStorage::writeOne(const std::string& name, std::string_view bytes, std
     files_.makeFolders(dir_.string());
     FileInfo old;
     files_.info(target, old);
+    if (old.kind != FileKind::Regular)
+        if (const std::string source = like(name); !source.empty()) files_.info(pathOf(source), old);
     const bool keepMode = old.kind == FileKind::Regular;
     int fd = -1;
     std::string temp;

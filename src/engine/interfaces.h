@@ -118,6 +118,21 @@ class Storage {
         int error = 0;
     };
     virtual std::vector<Failure> takeFailures() { return {}; }
+    // A read that tells a missing file (no bytes, error 0) from one that is there but cannot be
+    // read now (no bytes, the system's error: EIO, EMFILE, EFBIG for one far too big).
+    struct ReadResult {
+        std::optional<std::string> bytes;
+        int error = 0;
+    };
+    virtual ReadResult readChecked(std::string_view name) const { return {read(name), 0}; }
+    // Renames a file to another name of the folder (a damaged save put aside), in order with
+    // the writes asked for before it.
+    virtual bool moveAside(std::string_view, std::string_view) { return false; }
+    // Like write(), the new file taking the permission bits of the file `like` (a copy kept
+    // aside stays as private as its source).
+    virtual bool writeLike(std::string_view name, std::string_view bytes, std::string_view /*like*/) {
+        return write(name, bytes);
+    }
     // Whether something that is not a plain file (a link, a folder) stands at the name.
     virtual bool isNotAFile(std::string_view) const { return false; }
     // What the storage did on its own (tidying at start-up), as lines for the debug log.

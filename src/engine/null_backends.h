@@ -65,6 +65,13 @@ class MemoryStorage : public Storage {
         files_[std::string(name)] = std::string(bytes);
         return true;
     }
+    bool moveAside(std::string_view name, std::string_view to) override {
+        auto it = files_.find(std::string(name));
+        if (it == files_.end()) return false;
+        files_[std::string(to)] = std::move(it->second);
+        files_.erase(std::string(name));
+        return true;
+    }
 
   private:
     std::map<std::string, std::string> files_;

@@ -196,6 +196,7 @@ std::string encodeReplay(const Replay& r) {
     w.fixed(kReplayFormatVersion, 2);
     const ReplayStart& s = r.start;
     w.text(s.gameVersion);
+    w.varint(std::uint64_t(s.rules));
     w.fixed(s.seed, 8);
     writeRandom(w, s.gameRandom);
     writeRandom(w, s.drawRandom);
@@ -243,28 +244,47 @@ std::string encodeReplay(const Replay& r) {
     return std::move(w.out);
 }
 
-Replay decodeReplay(std::string_view bytes, std::string_view gameVersion) {
+namespace {
+// The body past the header, once the magic, the format and the check value are right.
+std::string_view checkedBody(std::string_view bytes, std::uint16_t& format) {
+    if (bytes.size() > kReplayMaxBytes) throw ReplayError("is far too big for a replay");
     if (bytes.size() < sizeof kMagic + 2 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         throw ReplayError("is not a replay of this game");
     Reader head(bytes.substr(sizeof kMagic));
-    const auto version = std::uint16_t(head.fixed(2));
-    if (version != kReplayFormatVersion)
-        throw ReplayError("is a replay of format version " + std::to_string(version) +
-                          "; this build reads version " + std::to_string(kReplayFormatVersion));
+    format = std::uint16_t(head.fixed(2));
+    if (format < 1 || format > kReplayFormatVersion)
+        throw ReplayError("is a replay of format version " + std::to_string(format) +
+                          "; this build reads versions 1 to " + std::to_string(kReplayFormatVersion));
     if (bytes.size() < sizeof kMagic + 2 + 4)
         throw ReplayError("is truncated (it ends before its check value)");
     const std::string_view signedPart = bytes.substr(0, bytes.size() - 4);
     Reader tail(bytes.substr(bytes.size() - 4));
     if (crc32(signedPart) != std::uint32_t(tail.fixed(4)))
         throw ReplayError("is truncated or damaged (its check value does not match its contents)");
+    return signedPart.substr(sizeof kMagic + 2);
+}
 
-    Reader in(signedPart.substr(sizeof kMagic + 2));
-    Replay r;
-    ReplayStart& s = r.start;
+// The stamp of who recorded it and under which rules; format 1 named only the program's
+// version, and every such replay was recorded under the first rules.
+void readStamp(Reader& in, std::uint16_t format, ReplayStart& s, int rules) {
     s.gameVersion = in.text();
-    if (s.gameVersion != gameVersion)
-        throw ReplayError("was recorded by game version " + s.gameVersion + "; this is version " +
-                          std::string(gameVersion));
+    if (format >= 2) {
+        const std::uint64_t r = in.varint();
+        if (r > 1u << 20) throw ReplayError("is damaged (a rules revision out of range)");
+        s.rules = int(r);
+    } else if (s.gameVersion == "0.1.0") {
+        s.rules = 1;
+    } else {
+        throw ReplayError("was recorded by game version " + s.gameVersion +
+                          ", whose rules this build does not know");
+    }
+    if (s.rules != rules)
+        throw ReplayError("was recorded under the game's rules revision " + std::to_string(s.rules) +
+                          " (game version " + s.gameVersion + "); this build plays revision " +
+                          std::to_string(rules));
+}
+
+void readStart(Reader& in, ReplayStart& s) {
     s.seed = in.fixed(8);
     s.gameRandom = readRandom(in);
     s.drawRandom = readRandom(in);
@@ -281,52 +301,80 @@ Replay decodeReplay(std::string_view bytes, std::string_view gameVersion) {
     s.persistent = parseJson(in.text(), "persistent entities");
     if (!s.globals.is_object() || !s.firstStep.is_object() || !s.persistent.is_array())
         throw ReplayError("is damaged (its start state is of the wrong shape)");
+}
+
+void readEnd(Reader& in, Replay& r) {
     const std::uint64_t steps = in.varint();
-    if (steps > std::uint64_t(std::numeric_limits<std::int64_t>::max() / 2))
-        throw ReplayError("is damaged (too many steps)");
+    // A bound on what a run may need, checked before anything is held for its records.
+    if (steps > std::uint64_t(kReplayMaxSteps)) throw ReplayError("is damaged (too many steps)");
     r.steps = std::int64_t(steps);
     r.ended = in.text();
     const std::int64_t level = in.signedVarint();
     if (level < std::numeric_limits<int>::min() || level > std::numeric_limits<int>::max())
         throw ReplayError("is damaged (a level out of range)");
     r.level = int(level);
+}
 
-    auto nextStep = [&](std::int64_t& last) {
-        const std::uint64_t delta = in.varint();
-        if (delta > std::uint64_t(r.steps)) throw ReplayError("is damaged (a record past the run's end)");
-        last += std::int64_t(delta);
-        if (last >= r.steps) throw ReplayError("is damaged (a record past the run's end)");
-        return last;
-    };
-    std::size_t n = in.count(9);
+// The next record's step: after the last one, inside the run.
+std::int64_t nextStep(Reader& in, std::int64_t steps, std::int64_t& last) {
+    const std::uint64_t delta = in.varint();
+    if (delta > std::uint64_t(steps)) throw ReplayError("is damaged (a record past the run's end)");
+    last += std::int64_t(delta);
+    if (last >= steps) throw ReplayError("is damaged (a record past the run's end)");
+    return last;
+}
+
+void readChecksums(Reader& in, std::uint16_t format, Replay& r) {
+    const std::size_t n = in.count(9);
     std::int64_t last = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::int64_t step = nextStep(last);
+        const std::int64_t step = nextStep(in, r.steps, last);
         r.checksums.emplace_back(step, in.fixed(8));
     }
-    n = in.count(2);
-    last = 0;
+    // From format 2 on the run's last step is proven too, so no tail can be cut or changed.
+    if (format >= 2 && r.steps > 0 && (r.checksums.empty() || r.checksums.back().first != r.steps - 1))
+        throw ReplayError("is damaged (no checksum after its last step)");
+}
+
+void readInputs(Reader& in, Replay& r) {
+    const std::size_t n = in.count(2);
+    // One record a step at most, each held once: memory for what the run needs.
+    if (n > std::uint64_t(r.steps)) throw ReplayError("is damaged (more input records than steps)");
+    r.inputs.reserve(n);
+    std::int64_t last = 0;
     InputState prev;
     Coordinate px, py;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::int64_t step = nextStep(last);
+        const std::int64_t step = nextStep(in, r.steps, last);
         if (i > 0 && step == r.inputs.back().first)
             throw ReplayError("is damaged (two records for one step)");
         const auto flags = unsigned(in.fixed(1));
         if (flags & ~kKnownFlags) throw ReplayError("is damaged (an input record of an unknown form)");
         if (i == 0 && (flags & (kPointerX | kPointerY)) != (kPointerX | kPointerY))
             throw ReplayError("is damaged (the first input record lacks the pointer)");
-        InputState s2 = prev;
-        s2.buttonHeld = flags & kHeld;
-        s2.pressed = flags & kPressed;
-        s2.escapeHeld = flags & kEscape;
-        s2.backspaceHeld = flags & kBackspace;
-        s2.quitRequested = flags & kQuit;
-        if (flags & kPointerX) s2.pointerX = in.pointer(px);
-        if (flags & kPointerY) s2.pointerY = in.pointer(py);
-        r.inputs.emplace_back(step, s2);
-        prev = s2;
+        InputState s = prev;
+        s.buttonHeld = flags & kHeld;
+        s.pressed = flags & kPressed;
+        s.escapeHeld = flags & kEscape;
+        s.backspaceHeld = flags & kBackspace;
+        s.quitRequested = flags & kQuit;
+        if (flags & kPointerX) s.pointerX = in.pointer(px);
+        if (flags & kPointerY) s.pointerY = in.pointer(py);
+        r.inputs.emplace_back(step, s);
+        prev = s;
     }
+}
+} // namespace
+
+Replay decodeReplay(std::string_view bytes, int rules) {
+    std::uint16_t format = 0;
+    Reader in(checkedBody(bytes, format));
+    Replay r;
+    readStamp(in, format, r.start, rules);
+    readStart(in, r.start);
+    readEnd(in, r);
+    readChecksums(in, format, r);
+    readInputs(in, r);
     if (!in.atEnd()) throw ReplayError("is damaged (bytes after its last record)");
     return r;
 }

@@ -5,8 +5,9 @@
 //
 // The file, all numbers little-endian (the README tells it in full):
 //   "EBREPLAY", u16 format version, then the body, then the CRC-32 of everything before it.
-// Reading checks the magic, the version, the CRC and the game's version, in that order, and
-// every length against what is left; anything wrong is a ReplayError with a clear message.
+// Reading checks the size, the magic, the version, the CRC and the game's rules revision, in
+// that order, and every length against what is left; anything wrong is a ReplayError with a
+// clear message. Format 1 (no rules revision, no checksum after the last step) still reads.
 #include "engine/interfaces.h"
 #include "engine/random.h"
 #include "engine/types.h"
@@ -27,12 +28,16 @@ struct ReplayError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr std::uint16_t kReplayFormatVersion = 1;
-inline constexpr std::int64_t kReplayChecksumEvery = 60; // steps
+inline constexpr std::uint16_t kReplayFormatVersion = 2;
+inline constexpr std::int64_t kReplayChecksumEvery = 60; // steps, and after the last one
+// No run needs more: twenty hours of steps, and the bytes so many records could take.
+inline constexpr std::int64_t kReplayMaxSteps = 20LL * 60 * 60 * 60;
+inline constexpr std::size_t kReplayMaxBytes = std::size_t(64) << 20;
 
 struct ReplayStart {
-    std::string gameVersion;
-    std::uint64_t seed = 0; // the session's seed, for reference only
+    std::string gameVersion; // the program's, for reference
+    int rules = 0;           // the game's rules revision: a replay plays wherever it is the same
+    std::uint64_t seed = 0;  // the session's seed, for reference only
     Random::State gameRandom{}, drawRandom{};
     std::uint64_t engineStep = 0; // the world's step count as the run began
     EntityId nextId = 1;          // the id the run's first new entity gets
@@ -59,7 +64,8 @@ struct Replay {
 
 std::string encodeReplay(const Replay& r);
 std::uint32_t replayCrc32(std::string_view bytes); // the file's check value (zlib's CRC-32)
-Replay decodeReplay(std::string_view bytes, std::string_view gameVersion);
+// Refuses a replay of other rules than `rules` (ReplayError).
+Replay decodeReplay(std::string_view bytes, int rules);
 
 // The engine's state of an entity with its kind's fields (but `skipFields`), as JSON.
 nlohmann::json entityState(const Entity& e, const std::set<std::string, std::less<>>& skipFields = {});

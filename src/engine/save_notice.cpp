@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cerrno>
 #include <memory>
+#include <utility>
+#include <vector>
 
 std::string SaveNotice::shortReason(int error, const std::string& reason) {
     switch (error) {
@@ -18,6 +20,8 @@ std::string SaveNotice::shortReason(int error, const std::string& reason) {
         return "no permission";
     case EISDIR:
         return "a folder in the way";
+    case EWOULDBLOCK:
+        return "the game is open twice";
     default:
         break;
     }
@@ -26,9 +30,24 @@ std::string SaveNotice::shortReason(int error, const std::string& reason) {
     return s.empty() ? "error" : s;
 }
 
+namespace {
+struct HeldBack {
+    std::vector<std::pair<std::string, std::string>> saves; // file, why
+};
+} // namespace
+
+void tellNotSaved(World& w, const std::string& file, const std::string& why) {
+    w.service<HeldBack>().saves.emplace_back(file, why);
+}
+
 void SaveNotice::update(World& w) {
     Storage& storage = w.storage();
     for (std::string& line : storage.takeNotes()) w.log(std::move(line));
+    for (const auto& [file, why] : std::exchange(w.service<HeldBack>().saves, {})) {
+        if (told_.emplace(file, why).second) w.log("Not saved: " + file + " " + why);
+        text_ = "Not saved: " + why;
+        until_ = w.stepNumber() + kSteps;
+    }
     for (const Storage::Failure& f : storage.takeFailures()) {
         if (told_.emplace(f.name, f.reason).second)
             w.log("Could not write " + f.name + " (" + f.path + "): " + f.reason);
@@ -58,4 +77,15 @@ void showSaveFailures(World& w) {
         notice->update(world);
         notice->draw(world, d);
     });
+}
+
+void reportLastSaves(World& w, std::FILE* out) {
+    Storage& storage = w.storage();
+    storage.flush();
+    for (std::string& line : storage.takeNotes()) w.log(std::move(line));
+    for (const Storage::Failure& f : storage.takeFailures()) {
+        const std::string line = "Could not write " + f.name + " (" + f.path + "): " + f.reason;
+        std::fprintf(out, "eyebounce: %s\n", line.c_str());
+        w.log(line);
+    }
 }

@@ -4,6 +4,7 @@
 // the file's full path. It is drawn over the room on no entity's behalf, with no random draw
 // and nothing to touch, so it changes nothing of the game.
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,3 +31,9 @@ class SaveNotice {
 
 // Puts a notice over every room of this world, for as long as the world lasts.
 void showSaveFailures(World& w);
+// A save the game holds back itself (its file is there but could not be read, and writing it
+// would put defaults over the player's): told like a failed write, `why` short for the player.
+void tellNotSaved(World& w, const std::string& file, const std::string& why);
+// The saves made as the program ends fail after the last step that could show them: waits
+// for the storage, then tells each failure in the log and on `out` (standard error).
+void reportLastSaves(World& w, std::FILE* out);

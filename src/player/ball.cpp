@@ -12,6 +12,7 @@
 #include "startup/movement.h"
 
 #include <algorithm>
+#include <cmath>
 
 EB_REGISTER_KIND(Ball);
 
@@ -21,6 +22,10 @@ constexpr double kSlowSpeed = 0.625;
 constexpr double kStuckLimit = 10;    // Wall touches in a row before the ball is sent back
 constexpr double kSunkLimit = 6;      // px below the Paddle's y past which it no longer bounces
 constexpr double kGameOverDelay = 60; // steps between losing the last ball and the game-over screen
+// A ball this close to level (its vertical speed under this share of its speed: 1.2 degrees)
+// can cross the room for ever, the walls pushing it back up as far as it came down. Smaller
+// shares left such balls in long autopilot runs; this one freed every ball found.
+constexpr double kNearlyLevel = 0.0215;
 
 template <class T> void setSolid(World& w, bool solid) {
     w.forEach<T>([solid](T& e) { e.solid = solid; });
@@ -79,8 +84,9 @@ void Ball::onStep() {
 }
 
 void Ball::nudge() {
-    // A ball moving exactly sideways would never come down again.
-    if (vspeed() == 0 && !held() && launched())
+    // A ball moving sideways, or nearly so, would never come down again.
+    const bool nearlyLevel = vspeed() == 0 || std::abs(vspeed()) < kNearlyLevel * speed();
+    if (nearlyLevel && !held() && launched())
         setVspeed(vspeed() + world().random().choose({-1.0, -0.5, 0.5, 1.0}));
 }
 

@@ -8,13 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-
-#ifndef EYEBOUNCE_VERSION
-#define EYEBOUNCE_VERSION "0.1.0"
-#endif
 
 namespace {
 
@@ -86,13 +83,18 @@ RunRecorder::RunRecorder(World& world, std::uint64_t seed) : world_(world), seed
 RunRecorder::~RunRecorder() { world_.setRoomStartHook(nullptr); }
 
 void RunRecorder::roomStarting(const std::string& room) {
+    if (run_ && endingWith_.empty()) {
+        endingWith_ = gameOverShown_ ? "gameover" : "menu";
+        // The run's last state, taken as its room ends, before the shell touches anything.
+        endChecksum_ = stateChecksum(world_, replaySkipFields());
+    }
     if (beforeRoomStart) beforeRoomStart(room);
-    if (run_ && endingWith_.empty()) endingWith_ = gameOverShown_ ? "gameover" : "menu";
     next_.reset();
     if (room != "game") return;
     Replay r;
     ReplayStart& s = r.start;
     s.gameVersion = replayGameVersion();
+    s.rules = kGameRules;
     s.seed = seed_;
     s.gameRandom = world_.gameRandom().state();
     s.drawRandom = world_.drawRandom().state();
@@ -144,6 +146,11 @@ void RunRecorder::stop() {
 }
 
 void RunRecorder::finish(std::string ended) {
+    // The last steps are proven like the others, however few they are.
+    if (run_->steps > 0 && (run_->checksums.empty() || run_->checksums.back().first != run_->steps - 1))
+        run_->checksums.emplace_back(
+            run_->steps - 1, endChecksum_ ? *endChecksum_ : stateChecksum(world_, replaySkipFields()));
+    endChecksum_.reset();
     Replay r = std::move(*run_);
     run_.reset();
     r.ended = std::move(ended);
@@ -199,6 +206,10 @@ ReplayCheck::ReplayCheck(World& world, const Replay& replay)
 void ReplayCheck::afterStep() {
     recorder_.afterStep();
     ++stepsRun_;
+    compareChecksums();
+}
+
+void ReplayCheck::compareChecksums() {
     if (difference_) return;
     const Replay* now = replayed_ ? &*replayed_ : recorder_.current();
     for (; now && checked_ < now->checksums.size(); ++checked_) {
@@ -211,6 +222,7 @@ void ReplayCheck::afterStep() {
 
 void ReplayCheck::finish() {
     if (!replayed_) recorder_.stop();
+    compareChecksums(); // the one after the last step
     if (difference_) return;
     const Replay& want = replay_;
     if (!replayed_) {
@@ -242,10 +254,17 @@ nlohmann::ordered_json ReplayCheck::summary() const {
 
 Replay readReplayFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in || in.bad()) throw ReplayError("cannot be read");
-    return decodeReplay(std::move(bytes).str(), replayGameVersion());
+    if (!in) throw ReplayError("cannot be read");
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kReplayMaxBytes)
+        throw ReplayError("is far too big for a replay");
+    // Read in pieces up to one past the limit, whatever the file said of its size.
+    std::string bytes;
+    char piece[1 << 16];
+    while (bytes.size() <= kReplayMaxBytes && in.read(piece, sizeof piece).gcount() > 0)
+        bytes.append(piece, std::size_t(in.gcount()));
+    if (in.bad()) throw ReplayError("cannot be read");
+    return decodeReplay(bytes, kGameRules);
 }
 
 InputState ReplayInput::poll() { return replay_.inputAt(step_++, cursor_); }

@@ -12,8 +12,12 @@
 
 class World;
 
-// The game's version as replays carry it: a replay plays only on the version that made it.
+// The program's version, stamped in replays for reference.
 std::string replayGameVersion();
+// The game's rules revision, stamped in every replay apart from the program's version: raised
+// only when a change makes the golden replays or the long runs' traces play differently (2:
+// a nearly level ball gets the push a level one does).
+inline constexpr int kGameRules = 2;
 // Fields the backends fill in as they like (handles of sounds and images): not checked.
 const std::set<std::string, std::less<>>& replaySkipFields();
 
@@ -50,7 +54,8 @@ class RunRecorder {
     World& world_;
     std::uint64_t seed_;
     std::optional<Replay> run_, next_;
-    std::string endingWith_; // set when the run's room has ended in the step
+    std::string endingWith_;                   // set when the run's room has ended in the step
+    std::optional<std::uint64_t> endChecksum_; // taken then
     bool gameOverShown_ = false;
     InputState last_;
 };
@@ -87,6 +92,7 @@ class ReplayCheck {
     nlohmann::ordered_json summary() const;
 
   private:
+    void compareChecksums();
     const Replay& replay_;
     RunRecorder recorder_;
     std::optional<Replay> replayed_;

@@ -43,7 +43,13 @@ void RunLog::startRun(World& world) {
 }
 
 void RunLog::finish() {
-    if (inRun_) runs_.back().lastStep = step_;
+    if (inRun_) {
+        RunRecord& run = runs_.back();
+        run.lastStep = step_;
+        // Not merely cut short: its level had long stopped moving on.
+        if (run.end == "unfinished" && !run.levelSteps.empty() && run.levelSteps.back() >= kStalledLevelSteps)
+            run.end = "stalled";
+    }
     inRun_ = false;
 }
 

@@ -14,11 +14,17 @@ namespace autopilot {
 
 inline constexpr std::array<const char*, 4> kHurts = {"laser", "fireball", "iceball", "swirlie"};
 
+// A level lasting this long has stalled (a ball that never comes down, a ship out of reach):
+// over eight minutes of play, twice the longest level seen in thousands of autopilot runs.
+inline constexpr std::int64_t kStalledLevelSteps = 30000;
+
 struct RunRecord {
     std::int64_t firstStep = 0, lastStep = 0; // steps of the session
     int startLevel = 0;
-    int level = -1;                          // the level counter when it ended
-    std::string end = "unfinished";          // "ball lost", "paddle shrunk" or "unfinished"
+    int level = -1; // the level counter when it ended
+    // "ball lost", "paddle shrunk", "unfinished", or "stalled": unfinished on a level that has
+    // lasted kStalledLevelSteps or more
+    std::string end = "unfinished";
     double currency = 0;                     // paid by the run (play and game-over screen)
     int bosses = 0;                          // boss ships destroyed
     std::vector<std::int64_t> levelSteps;    // steps spent at each level, from level 0

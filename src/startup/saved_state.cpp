@@ -1,14 +1,17 @@
 #include "startup/saved_state.h"
 
 #include "engine/ini.h"
+#include "engine/save_notice.h"
 #include "engine/world.h"
 #include "game/globals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -109,22 +112,73 @@ bool notAFile(World& w, std::string_view name) {
     return true;
 }
 
-// The settings file with these keys of the Globals set, or nothing when the file is there
-// but cannot be read (saving then would put defaults over the player's currency).
-std::optional<std::string> settingsWith(World& w, const std::vector<std::string_view>& keys) {
-    IniFile ini;
-    if (const auto text = w.storage().read(kSettingsFile)) ini = IniFile::parse(*text);
-    else if (w.storage().exists(kSettingsFile)) {
-        w.log("Settings file " + std::string(kSettingsFile) + " could not be read; not saved");
-        return std::nullopt;
+// What was read of one save file, once: every save writes from this, never from a fresh read.
+struct KeptFile {
+    bool read = false;
+    std::optional<std::string> bytes; // nothing: no file (or one put aside)
+    std::string heldBack;             // why this file is not saved while the game runs, or ""
+};
+
+struct KeptFiles {
+    KeptFile settings, powerups;
+    IniFile ini; // the settings file as the next save writes it
+};
+
+KeptFiles& kept(World& w) { return w.service<KeptFiles>(); }
+
+// Reads a save file the first time it is asked for. One far too big for a save is damaged: it
+// is put aside whole, renamed, and the game goes on from the defaults. One that is there but
+// cannot be read now (a failing disk, too many open files) is never written over: the game
+// plays on its defaults and the next start reads it again.
+KeptFile& keptFile(World& w, std::string_view name, std::string_view badName, const char* what) {
+    KeptFile& f = name == kSettingsFile ? kept(w).settings : kept(w).powerups;
+    if (f.read) return f;
+    f.read = true;
+    if (notAFile(w, name)) return f;
+    Storage::ReadResult got = w.storage().readChecked(name);
+    const std::string file(name);
+    if (got.error == EFBIG) {
+        const bool moved = w.storage().moveAside(name, badName);
+        w.log(std::string(what) + " file " + file + " is far too big for one" +
+              (moved ? "; moved aside as " + std::string(badName) : "; could not be moved aside") +
+              ", using the defaults");
+        if (!moved) f.heldBack = std::string(what) + " file too big";
+    } else if (got.error != 0) {
+        w.log(std::string(what) + " file " + file + " could not be read (" +
+              std::generic_category().message(got.error) +
+              "); using the defaults, not saved until the next start");
+        f.heldBack = std::string(what) + " file unreadable";
+    } else {
+        f.bytes = std::move(got.bytes);
     }
+    return f;
+}
+
+KeptFile& keptSettings(World& w) { return keptFile(w, kSettingsFile, kBadSettingsFile, "Settings"); }
+KeptFile& keptPowerups(World& w) { return keptFile(w, kPowerupFile, kBadPowerupFile, "Powerup"); }
+
+// Whether saves of this file are on; when not, the player is told why.
+bool mayWrite(World& w, const KeptFile& f, std::string_view name) {
+    if (f.heldBack.empty()) return true;
+    tellNotSaved(w, std::string(name), f.heldBack);
+    return false;
+}
+
+// The settings file with these keys of the Globals set, or nothing when saves of it are off.
+std::optional<std::string> settingsWith(World& w, const std::vector<std::string_view>& keys) {
+    KeptFiles& k = kept(w);
+    if (!k.settings.read) {
+        keptSettings(w);
+        if (k.settings.bytes) k.ini = IniFile::parse(*k.settings.bytes);
+    }
+    if (!mayWrite(w, k.settings, kSettingsFile)) return std::nullopt;
     const Globals& g = globals(w);
     for (std::string_view name : keys) {
-        if (const SettingKey* k = findKey(name)) ini.setReal(kSection, k->name, g.*k->field);
+        if (const SettingKey* key = findKey(name)) k.ini.setReal(kSection, key->name, g.*key->field);
         else
             w.log("No setting called " + std::string(name));
     }
-    return ini.serialize();
+    return k.ini.serialize();
 }
 
 std::string catalogueBytes(const PowerupCatalogue& c) {
@@ -138,20 +192,22 @@ std::string catalogueBytes(const PowerupCatalogue& c) {
     return bytes;
 }
 
-// The powerup file for the catalogue, or nothing when the one there cannot be read.
+// The powerup file for the catalogue, or nothing when saves of it are off: the purchases in
+// a file we could not read are not ours to overwrite.
 std::optional<std::string> powerupBytes(World& w) {
-    if (w.storage().exists(kPowerupFile) && !w.storage().read(kPowerupFile)) {
-        // The purchases in a file we cannot read are not ours to overwrite.
-        w.log("Powerup file " + std::string(kPowerupFile) + " could not be read; not saved");
-        return std::nullopt;
-    }
+    if (!mayWrite(w, keptPowerups(w), kPowerupFile)) return std::nullopt;
     return catalogueBytes(globals(w).struct_powerups);
 }
 
 // What the next start will take for the catalogue: the file, or the built-in one without it.
 std::string catalogueOnDisk(World& w) {
-    if (const auto bytes = w.storage().read(kPowerupFile)) return *bytes;
+    if (const auto& bytes = keptPowerups(w).bytes) return *bytes;
     return catalogueBytes(PowerupCatalogue::builtIn());
+}
+
+void writePowerups(World& w, const std::string& bytes) {
+    writeOrLog(w, kPowerupFile, bytes);
+    keptPowerups(w).bytes = bytes;
 }
 
 // The currency and the catalogue only ever reach the disk together, so that no crash can
@@ -168,20 +224,17 @@ void saveWithCatalogue(World& w, std::vector<std::string_view> keys, bool catalo
     if (!w.storage().writeTogether(
             {{std::string(kSettingsFile), *settings}, {std::string(kPowerupFile), *powerups}}))
         w.log("Could not write " + std::string(kSettingsFile) + " and " + std::string(kPowerupFile));
+    keptPowerups(w).bytes = *powerups;
 }
 } // namespace
 
 void loadSettings(World& w) {
     Globals& g = globals(w);
     for (const SettingKey& k : kSettingKeys) g.*k.field = k.fallback;
-    if (notAFile(w, kSettingsFile) || !w.storage().exists(kSettingsFile)) return;
-    const auto text = w.storage().read(kSettingsFile);
-    if (!text) {
-        w.log("Settings file " + std::string(kSettingsFile) + " could not be read; using the defaults");
-        return;
-    }
+    const auto& text = keptSettings(w).bytes;
+    if (!text) return;
     bool clean = true;
-    const IniFile ini = IniFile::parse(*text, &clean);
+    const IniFile& ini = kept(w).ini = IniFile::parse(*text, &clean);
     std::vector<std::string_view> replaced;
     for (const SettingKey& k : kSettingKeys) {
         const auto value = ini.real(kSection, k.name);
@@ -196,7 +249,8 @@ void loadSettings(World& w) {
     std::string line = "Settings file " + std::string(kSettingsFile) + ":";
     if (damaged) {
         // Kept as it was before any save replaces it, so nothing of it is lost for good.
-        writeOrLog(w, kBadSettingsFile, *text);
+        if (!w.storage().writeLike(kBadSettingsFile, *text, kSettingsFile))
+            w.log("Could not write " + std::string(kBadSettingsFile));
         line +=
             std::string(ini.hasSection(kSection) ? " lines that are not key=value" : " no Settings section") +
             "; kept as " + std::string(kBadSettingsFile);
@@ -207,7 +261,7 @@ void loadSettings(World& w) {
 }
 
 void saveSettingsKeys(World& w, std::initializer_list<std::string_view> keys) {
-    // Keep whatever else the file holds: read it, set these keys, write it all back.
+    // Keep whatever else the file holds: set these keys in what was read, write it all back.
     if (const auto settings = settingsWith(w, keys)) writeOrLog(w, kSettingsFile, *settings);
 }
 
@@ -224,18 +278,15 @@ void optionsSave(World& w) {
 }
 
 void loadPowerups(World& w) {
-    if (notAFile(w, kPowerupFile) || !w.storage().exists(kPowerupFile)) return;
     const std::string file(kPowerupFile);
-    const auto bytes = w.storage().read(kPowerupFile);
-    if (!bytes) {
-        w.log("Powerup file " + file + " could not be read; using the built-in powerups");
-        return;
-    }
+    const auto& bytes = keptPowerups(w).bytes;
+    if (!bytes) return;
     const std::string_view text = std::string_view(*bytes).substr(0, bytes->find('\0'));
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (const std::string problem = powerupProblem(j); !problem.empty()) {
         // The player's file is kept as it was, so a broken save loses nothing for good.
-        writeOrLog(w, kBadPowerupFile, *bytes);
+        if (!w.storage().writeLike(kBadPowerupFile, *bytes, kPowerupFile))
+            w.log("Could not write " + std::string(kBadPowerupFile));
         w.log("Powerup file " + file + " " + problem + "; kept as " + std::string(kBadPowerupFile) +
               ", using the built-in powerups");
         return;
@@ -252,5 +303,5 @@ void loadPowerups(World& w) {
 }
 
 void savePowerups(World& w) {
-    if (const auto bytes = powerupBytes(w)) writeOrLog(w, kPowerupFile, *bytes);
+    if (const auto bytes = powerupBytes(w)) writePowerups(w, *bytes);
 }

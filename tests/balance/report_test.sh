@@ -14,7 +14,7 @@ printed=$(python3 "$tool" --sim "$sim" --seeds 2 --skills 1,0.5 --steps 3000 --j
 [[ "$printed" == "$out/normal/report.md" ]] || fail "printed \"$printed\", not the report's path"
 grep -q '2/4 runs\|4/4 runs' "$out/progress" || fail "no progress bar on standard error"
 report="$out/normal/report.md"
-for row in '^| 1.0 | 2 |' '^| 0.5 | 2 |' '^## Powerups' '^## Currency per run'; do
+for row in '^| 1.0 | 2 |' '^| 0.5 | 2 |' '| a level stalled | ball lost | paddle shrunk | stalled | unfinished |' '^## Powerups' '^## Currency per run'; do
   grep -q "$row" "$report" || fail "no \"$row\" in the report"
 done
 for png in levels ends time powerups currency; do

@@ -48,8 +48,14 @@ class PowerCutDisk : public FileSystem {
         if (entries_.count(path)) out = FileInfo{FileKind::Regular, 0644};
         return 0;
     }
-    int readFile(const std::string& path, std::string& out) override {
+    // The next `times` reads fail with this error, as a disk or a full table of open files may.
+    void failReads(int error, int times) {
         std::lock_guard lock(mutex_);
+        readError_ = error, readFailures_ = times;
+    }
+    int readFile(const std::string& path, std::string& out, std::size_t) override {
+        std::lock_guard lock(mutex_);
+        if (readFailures_ > 0) return --readFailures_, readError_;
         const auto it = entries_.find(path);
         if (it == entries_.end()) return ENOENT;
         out = nodes_[it->second].data;
@@ -156,4 +162,5 @@ class PowerCutDisk : public FileSystem {
     std::map<int, int> open_;     // fd -> node
     int nextNode_ = 1, nextFd_ = 3;
     long cutAfter_ = -1, done_ = 0;
+    int readError_ = 0, readFailures_ = 0;
 };

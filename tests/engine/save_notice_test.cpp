@@ -1,6 +1,7 @@
 #include "backends/headless/headless.h"
 #include "engine/folder_storage.h"
 #include "engine/null_backends.h"
+#include "engine/power_cut_disk.h"
 #include "engine/save_notice.h"
 #include "engine/world.h"
 #include "game/game.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -96,4 +98,25 @@ TEST(SaveNotice, ChangesNothingOfTheGame) {
     }
     fs::remove_all(blocked);
     EXPECT_TRUE(shown);
+}
+
+// The room-end save as the window closes fails on the storage's thread after the last step:
+// it is told all the same, once the storage is done.
+TEST(SaveNotice, ASaveFailingAtExitIsToldOnStandardErrorAndInTheLog) {
+    const auto assets = loadGameAssets();
+    PowerCutDisk disk;
+    FolderStorage storage("/data", disk);
+    World w(*assets, Backends{nullptr, nullptr, nullptr, nullptr, &storage});
+    disk.cutAfter(0);
+    storage.write("Ping.pong", "the last save");
+    std::FILE* err = std::tmpfile();
+    reportLastSaves(w, err);
+    std::rewind(err);
+    char buf[256] = {};
+    ASSERT_NE(std::fgets(buf, sizeof buf, err), nullptr);
+    std::fclose(err);
+    const std::string told =
+        std::string("Could not write Ping.pong (/data/Ping.pong): ") + std::strerror(EIO);
+    EXPECT_EQ(buf, "eyebounce: " + told + "\n");
+    EXPECT_EQ(w.stepLog(), std::vector<std::string>{told});
 }

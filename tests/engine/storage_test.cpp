@@ -1,6 +1,7 @@
 #include "engine/file_system.h"
 #include "engine/folder_storage.h"
 #include "engine/power_cut_disk.h"
+#include "engine/save_notice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -180,6 +181,54 @@ TEST_F(HeadlessStorage, LinksAndFoldersAreNotFiles) {
     EXPECT_EQ(failures[0].name, "Bing.bong");
 }
 
+// A folder at the journal's name is left alone like one at a save's: the journal goes beside
+// it, every save together still succeeds, and a start says so once.
+TEST_F(HeadlessStorage, AFolderAtTheJournalsNameIsKeptAndTheJournalGoesBesideIt) {
+    fs::create_directories(root / "Saves.pending");
+    for (int start = 0; start < 2; ++start) {
+        FolderStorage s(root);
+        EXPECT_EQ(s.takeNotes().size(), 1u);
+        s.writeTogether({{"Ping.pong", "p" + std::to_string(start)}, {"Bing.bong", "b"}});
+        s.flush();
+        EXPECT_TRUE(s.takeFailures().empty());
+        EXPECT_EQ(s.read("Ping.pong"), "p" + std::to_string(start));
+    }
+    EXPECT_TRUE(fs::is_directory(root / "Saves.pending"));
+    EXPECT_EQ(filesIn(root), (std::vector<std::string>{"Bing.bong", "Ping.pong", "Saves.pending"}));
+}
+
+// One owner a folder: a second storage there, as a second copy of the game would open, reads
+// but writes nothing and tidies nothing, and every save it is asked for fails saying why.
+TEST_F(HeadlessStorage, ASecondOwnerOfAFolderWritesNothing) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser page has no locks between processes";
+#endif
+    FolderStorage first(root, systemFiles(), true);
+    first.write("Ping.pong", "first");
+    first.flush();
+    const std::string leftover = ".Bing.bong.tmp999999-0";
+    std::ofstream(root / leftover) << "in flight";
+    {
+        FolderStorage second(root, systemFiles(), true);
+        EXPECT_NE(second.lockedOut(), "");
+        EXPECT_EQ(second.read("Ping.pong"), "first");
+        second.write("Ping.pong", "second");
+        second.writeTogether({{"Ping.pong", "second"}, {"Bing.bong", "second"}});
+        second.flush();
+        const auto failures = second.takeFailures();
+        ASSERT_EQ(failures.size(), 3u);
+        EXPECT_EQ(failures[0].error, EWOULDBLOCK);
+        EXPECT_EQ(SaveNotice::shortReason(failures[0].error, failures[0].reason), "the game is open twice");
+    }
+    EXPECT_EQ(first.read("Ping.pong"), "first");
+    EXPECT_TRUE(fs::exists(root / leftover));
+    first.write("Ping.pong", "again");
+    first.flush();
+    EXPECT_TRUE(first.takeFailures().empty());
+    FolderStorage after(root, systemFiles(), false); // one that does not ask, as the tests' own
+    EXPECT_EQ(after.lockedOut(), "");
+}
+
 TEST_F(HeadlessStorage, TemporariesAreNewFilesAndReplacedFilesKeepTheirMode) {
     FolderStorage s(root);
     // Something planted at the name of the next temporary is neither followed nor reused.
@@ -217,7 +266,9 @@ struct HeldFiles : FileSystem {
         cv.notify_all();
     }
     int info(const std::string& p, FileInfo& o) override { return real.info(p, o); }
-    int readFile(const std::string& p, std::string& o) override { return real.readFile(p, o); }
+    int readFile(const std::string& p, std::string& o, std::size_t n) override {
+        return real.readFile(p, o, n);
+    }
     int createExclusive(const std::string& p, unsigned mode, int& fd) override {
         std::unique_lock l(m);
         waiting = true;

@@ -61,6 +61,37 @@ TEST(PlayerBall, AHorizontalBallGetsOneOfTheFourNudges) {
     EXPECT_EQ(seen, (std::set<double>{-1, -0.5, 0.5, 1}));
 }
 
+// Balls found running along the ceiling for ever, 0.25 to 1.2 degrees from level: the side
+// walls pushed them back up as fast as they came down, and the ship below was never reached.
+TEST(PlayerBall, ABallNearlyLevelUnderTheCeilingComesDown) {
+    const std::pair<double, double> trapped[] = {{1.249988195184078, 0.005432485660435001},
+                                                 {-1.249814540447372, 0.02153170885750255},
+                                                 {1.2497345291310102, 0.02576056477820245}};
+    for (const auto& [h, v] : trapped) {
+        PlayerRig f;
+        f.wall(-8, -8, 112, 8);
+        f.wall(-8, 0, 8, 176);
+        f.wall(96, 0, 8, 176);
+        double lowest = f.ball(48, 2.3, h, v).y;
+        // Until it is well on its way down (it would leave by the open floor later).
+        for (int i = 0; i < 600 && lowest <= 40; ++i) {
+            f.rig.run(1);
+            lowest = std::max(lowest, f.w.first<Ball>()->y);
+        }
+        EXPECT_GT(lowest, 40) << "vspeed " << v;
+    }
+}
+
+TEST(PlayerBall, ABallNotNearlyLevelKeepsItsCourse) {
+    // 1.5 degrees from level: past the nudge's reach, it flies straight on.
+    PlayerRig f;
+    Ball& b = f.ball(10, 80, 1.25 * std::cos(0.0262), 1.25 * std::sin(0.0262));
+    const double h = b.hspeed(), v = b.vspeed();
+    f.rig.run(40);
+    EXPECT_NEAR(b.hspeed(), h, 1e-12);
+    EXPECT_NEAR(b.vspeed(), v, 1e-12);
+}
+
 TEST(PlayerBall, AWaitingOrHeldBallIsNotNudged) {
     PlayerRig f;
     Ball& waiting = f.w.create<Ball>(20, 80, 0);

@@ -34,7 +34,7 @@ TEST_F(ReplayCli, ARecordedRunVerifiesAndAnAlteredOneNamesItsFirstDifferingStep)
     EXPECT_GE(summary["steps"].get<int>(), 2000);
     EXPECT_GE(summary["level"].get<int>(), 0);
 
-    Replay replay = decodeReplay(slurp(run), replayGameVersion());
+    Replay replay = decodeReplay(slurp(run), kGameRules);
     ASSERT_GE(replay.checksums.size(), 3u);
     replay.checksums[2].second ^= 1;
     const fs::path altered = file("altered.ebr", encodeReplay(replay));

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,6 +35,7 @@ InputState at(double x, double y, bool held = false, bool pressed = false) {
 Replay smallReplay() {
     Replay r;
     r.start.gameVersion = replayGameVersion();
+    r.start.rules = kGameRules;
     r.start.room = "game";
     r.start.globals = {{"score", -1}};
     r.start.firstStep = {{"score", -1}};
@@ -38,7 +43,7 @@ Replay smallReplay() {
     r.steps = 500;
     r.ended = "menu";
     r.level = 3;
-    r.checksums = {{59, 0x0123456789ABCDEFull}, {119, 42}};
+    r.checksums = {{59, 0x0123456789ABCDEFull}, {119, 42}, {499, 7}};
     return r;
 }
 
@@ -57,7 +62,7 @@ TEST(ReplayFormat, InputAndStateComeBackBitForBit) {
     r.start.gameRandom = {1, 2, 3, ~0ull};
     r.start.nextId = 77;
 
-    const Replay back = decodeReplay(encodeReplay(r), replayGameVersion());
+    const Replay back = decodeReplay(encodeReplay(r), kGameRules);
     ASSERT_EQ(back.inputs.size(), r.inputs.size());
     for (std::size_t i = 0; i < r.inputs.size(); ++i) {
         const InputState &a = r.inputs[i].second, &b = back.inputs[i].second;
@@ -81,10 +86,9 @@ TEST(ReplayFormat, ADamagedFileIsRefusedWithAReason) {
     Replay r = smallReplay();
     for (std::int64_t s = 0; s < 40; ++s) r.inputs.emplace_back(s * 7, at(double(s % 96), 150, s % 3 == 0));
     const std::string good = encodeReplay(r);
-    auto refusal = [](const std::string& bytes,
-                      std::string_view version = replayGameVersion()) -> std::string {
+    auto refusal = [](const std::string& bytes, int rules = kGameRules) -> std::string {
         try {
-            decodeReplay(bytes, version);
+            decodeReplay(bytes, rules);
         } catch (const ReplayError& e) {
             return e.what();
         }
@@ -98,10 +102,41 @@ TEST(ReplayFormat, ADamagedFileIsRefusedWithAReason) {
     }
     std::string otherFormat = good;
     otherFormat[8] = 9;
-    EXPECT_EQ(refusal(otherFormat), "is a replay of format version 9; this build reads version 1");
+    EXPECT_EQ(refusal(otherFormat), "is a replay of format version 9; this build reads versions 1 to 2");
     EXPECT_EQ(refusal("just some text that is long enough"), "is not a replay of this game");
-    EXPECT_NE(refusal(good, "0.0.1").find("was recorded by game version"), std::string::npos);
+    EXPECT_NE(refusal(good, kGameRules + 1).find("was recorded under the game's rules revision"),
+              std::string::npos);
     EXPECT_EQ(refusal(good), "");
+    // What a file claims is bounded before anything is held for it.
+    Replay endless = smallReplay();
+    endless.steps = kReplayMaxSteps + 1;
+    endless.checksums = {{kReplayMaxSteps, 1}};
+    EXPECT_EQ(refusal(encodeReplay(endless)), "is damaged (too many steps)");
+    EXPECT_EQ(refusal(std::string(kReplayMaxBytes + 1, 'E')), "is far too big for a replay");
+    // The last step is proven: a replay without its checksum is refused.
+    Replay unproven = smallReplay();
+    unproven.checksums.pop_back();
+    EXPECT_EQ(refusal(encodeReplay(unproven)), "is damaged (no checksum after its last step)");
+}
+
+// Recorded by 0.1.0, before replays named their rules: read as of the first rules, which the
+// nearly level ball's push has since changed, so it is refused for a clear reason.
+TEST(ReplayFormat, AReplayOfTheFirstFormatReadsAsOfTheFirstRules) {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "recorded-by-0.1.0.ebr",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty());
+    const Replay old = decodeReplay(bytes, 1);
+    EXPECT_EQ(old.start.gameVersion, "0.1.0");
+    EXPECT_EQ(old.start.rules, 1);
+    EXPECT_GT(old.steps, 0);
+    try {
+        decodeReplay(bytes, kGameRules);
+        ADD_FAILURE() << "read under rules " << kGameRules;
+    } catch (const ReplayError& e) {
+        EXPECT_STREQ(e.what(), "was recorded under the game's rules revision 1 (game version 0.1.0); this "
+                               "build plays revision 2");
+    }
 }
 
 // A scripted session: title, Play, the tutorial's pages, play with the paddle swept, then
@@ -165,7 +200,7 @@ Replay replayRun(const Replay& r, bool drawn) {
 
 TEST(ReplayRun, ARecordedRunPlaysAgainToTheSameChecksumsDrawnOrNot) {
     // Drawn only every third step while recording, as a loop that catches up would.
-    const Replay recorded = decodeReplay(encodeReplay(recordRun(4, 6000, 3)), replayGameVersion());
+    const Replay recorded = decodeReplay(encodeReplay(recordRun(4, 6000, 3)), kGameRules);
     ASSERT_GE(recorded.checksums.size(), 5u);
     EXPECT_EQ(recorded.ended, "gameover");
     EXPECT_GE(recorded.level, 0);
@@ -194,6 +229,38 @@ TEST(ReplayRun, AChangedInputChangesTheChecksumsFromWhereItActs) {
     EXPECT_EQ(std::vector(again.checksums.begin(), again.checksums.begin() + 3),
               std::vector(recorded.checksums.begin(), recorded.checksums.begin() + 3));
     EXPECT_NE(again.checksums[3], recorded.checksums[3]);
+}
+
+// The steps after the last periodic checksum are proven by the one after the last step:
+// input records cut from the tail, or moved there, no longer replay as recorded.
+TEST(ReplayRun, ATailEditedAfterTheLastPeriodicChecksumIsFound) {
+    const Replay recorded = recordRun(4, 1000); // still in play when the recording stops
+    ASSERT_EQ(recorded.ended, "end");
+    const std::int64_t lastPeriodic = recorded.checksums[recorded.checksums.size() - 2].first;
+    ASSERT_EQ(recorded.checksums.back().first, recorded.steps - 1);
+    ASSERT_LT(lastPeriodic, recorded.steps - 1);
+    Replay cut = recorded;
+    std::erase_if(cut.inputs, [&](const auto& in) { return in.first > lastPeriodic; });
+    ASSERT_LT(cut.inputs.size(), recorded.inputs.size());
+    Replay moved = recorded;
+    for (auto& [step, in] : moved.inputs)
+        if (step > lastPeriodic) in.pointerX = 90 - in.pointerX;
+    for (const Replay* edited : {&cut, &moved}) {
+        HeadlessRig rig(99);
+        startGame(rig.world);
+        const Replay read = decodeReplay(encodeReplay(*edited), kGameRules);
+        ReplayCheck check(rig.world, read);
+        ReplayInput input(check.replay());
+        while (!check.finished()) {
+            rig.input.state = input.poll();
+            check.beforeStep();
+            rig.run(1);
+            check.afterStep();
+        }
+        check.finish();
+        ASSERT_TRUE(check.difference()) << (edited == &cut ? "cut" : "moved");
+        EXPECT_EQ(check.difference()->step, recorded.steps - 1);
+    }
 }
 
 // A replay whose start carries numbers the game never has (a file made by hand, or damaged

@@ -185,6 +185,7 @@ TEST(GameSoak, TheAutopilotThroughLateLevelsAndGameOversKeepsTheSavesReadable) {
             EXPECT_GT(runs[0].level, c.startLevel) << "seed " << c.seed;
         }
         for (const auto& r : runs) {
+            EXPECT_NE(r.end, "stalled") << "seed " << c.seed;
             for (std::size_t k = 0; k < 12; ++k) caught[k] += r.caught[k];
             bosses += r.bosses;
         }

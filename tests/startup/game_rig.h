@@ -2,7 +2,10 @@
 // A headless world holding the game's Globals but no room, and small fixtures for it.
 #include "backends/headless/headless.h"
 #include "engine/assets.h"
+#include "engine/file_system.h"
+#include "engine/folder_storage.h"
 #include "game/globals.h"
+#include "startup/saved_state.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +22,22 @@ struct GameRig : HeadlessRig {
     Globals& g() { return globals(world); }
     // Lines the debug log got in the last step run.
     const std::vector<std::string>& log() const { return world.stepLog(); }
+};
+
+// A world of the game's on a disk of its own.
+struct DiskWorld {
+    explicit DiskWorld(GameRig& rig, FileSystem& disk)
+        : storage("/save", disk),
+          world(*rig.assets, Backends{&rig.renderer, &rig.audio, &rig.input, &rig.window, &storage}) {
+        world.setState(std::make_unique<Globals>());
+    }
+    Globals& g() { return globals(world); }
+    void load() {
+        loadSettings(world);
+        loadPowerups(world);
+    }
+    FolderStorage storage;
+    World world;
 };
 
 // Runs a job once, in the step phase of the next step.

@@ -39,22 +39,11 @@ Saved savedOf(const Globals& g) {
                  g.currency,  g.beatZone1,   g.highscore,     g.struct_powerups};
 }
 
-// A world of the game's on a disk of its own.
-struct DiskWorld {
-    explicit DiskWorld(GameRig& rig, FileSystem& disk)
-        : storage("/save", disk),
-          world(*rig.assets, Backends{&rig.renderer, &rig.audio, &rig.input, &rig.window, &storage}) {
-        world.setState(std::make_unique<Globals>());
-    }
-    Globals& g() { return globals(world); }
-    Saved start() {
-        loadSettings(world);
-        loadPowerups(world);
-        return savedOf(g());
-    }
-    FolderStorage storage;
-    World world;
-};
+Saved start(DiskWorld& d) {
+    d.load();
+    return savedOf(d.g());
+}
+Saved start(DiskWorld&& d) { return start(d); }
 
 struct Change {
     const char* what;
@@ -69,7 +58,7 @@ TEST(StartupPowerCut, EverySaveLeavesTheOldOrTheNewStateOfBothFiles) {
     PowerCutDisk before;
     {
         DiskWorld d(rig, before);
-        d.start();
+        start(d);
         d.g().currency = 50;
         d.g().highscore = 4;
         d.g().struct_powerups.unlocked[2] = true;
@@ -108,7 +97,7 @@ TEST(StartupPowerCut, EverySaveLeavesTheOldOrTheNewStateOfBothFiles) {
         SCOPED_TRACE(c.what);
         const auto run = [&](PowerCutDisk& disk) {
             DiskWorld d(rig, disk);
-            d.start();
+            start(d);
             c.edit(d.g());
             c.save(d.world);
             return savedOf(d.g());
@@ -119,7 +108,7 @@ TEST(StartupPowerCut, EverySaveLeavesTheOldOrTheNewStateOfBothFiles) {
         ASSERT_GT(operations, 0);
         const Saved old = [&] {
             auto d = before.restarted(0);
-            return DiskWorld(rig, *d).start();
+            return start(DiskWorld(rig, *d));
         }();
         ASSERT_FALSE(old == fresh);
         int sawOld = 0, sawNew = 0;
@@ -129,7 +118,7 @@ TEST(StartupPowerCut, EverySaveLeavesTheOldOrTheNewStateOfBothFiles) {
             run(*disk);
             for (std::size_t kept = 0; kept <= disk->unsyncedChanges(); ++kept) {
                 auto up = disk->restarted(kept);
-                const Saved next = DiskWorld(rig, *up).start();
+                const Saved next = start(DiskWorld(rig, *up));
                 const bool isOld = next == old, isNew = next == fresh;
                 EXPECT_TRUE(isOld || isNew)
                     << "cut after " << k << " of " << operations << ", kept " << kept << ": currency "

@@ -1,6 +1,8 @@
 #include "backends/headless/headless.h"
 #include "engine/folder_storage.h"
 #include "engine/ini.h"
+#include "engine/power_cut_disk.h"
+#include "engine/save_notice.h"
 #include "engine/world.h"
 #include "game/globals.h"
 #include "game_rig.h"
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -329,42 +333,93 @@ TEST(StartupSavedState, ExtraPowerupEntriesAreIgnored) {
     EXPECT_FALSE(rig.storage.exists("Bing.bong.bad"));
 }
 
-// A data folder whose files exist but cannot be read.
-struct UnreadableStorage : FolderStorage {
-    using FolderStorage::FolderStorage;
-    bool exists(std::string_view) const override { return true; }
-    std::optional<std::string> read(std::string_view) const override { return std::nullopt; }
-};
-
-TEST(StartupSavedState, UnreadableFilesLeaveDefaults) {
-    GameRig rig;
-    UnreadableStorage storage(rig.dataDir);
-    World world(*rig.assets, Backends{&rig.renderer, &rig.audio, &rig.input, &rig.window, &storage});
-    world.setState(std::make_unique<Globals>());
-    loadSettings(world);
-    EXPECT_EQ(world.stepLog().size(), 1u);
-    loadPowerups(world);
-    EXPECT_EQ(world.stepLog().size(), 2u);
-    expectDefaultSettings(globals(world));
-    expectBuiltInCatalogue(globals(world));
+// One failed read at start-up (a failing disk, a full table of open files) is not a missing
+// file: nothing is written over it while the game runs, and the next start reads it again.
+TEST(StartupSavedState, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    for (const int error : {EIO, EMFILE}) {
+        GameRig rig;
+        PowerCutDisk disk;
+        const std::string settings = "[Settings]\ncurrency=660\n";
+        PowerupCatalogue bought = PowerupCatalogue::builtIn();
+        bought.unlocked.fill(true);
+        disk.put("/save/Ping.pong", settings);
+        disk.put("/save/Bing.bong", powerupBytes(bought));
+        const auto files = disk.files();
+        {
+            DiskWorld d(rig, disk);
+            disk.failReads(error, 2);
+            d.load();
+            expectDefaultSettings(d.g());
+            expectBuiltInCatalogue(d.g());
+            d.g().currency = 5;
+            saveRoomEnd(d.world);
+            optionsSave(d.world);
+            savePowerups(d.world);
+            saveSettingsKeys(d.world, {"pixels"});
+            d.storage.flush();
+            EXPECT_EQ(disk.files(), files) << std::strerror(error);
+            SaveNotice notice;
+            notice.update(d.world);
+            EXPECT_EQ(notice.text(), "Not saved: Settings file unreadable");
+            EXPECT_FALSE(d.storage.exists("Ping.pong.bad"));
+        }
+        DiskWorld next(rig, disk);
+        next.load();
+        EXPECT_EQ(next.g().currency, 660);
+        EXPECT_EQ(next.g().struct_powerups.unlocked, bought.unlocked);
+    }
 }
 
-// Saving over a file that is there but could not be read would replace the player's currency
-// and purchases with the defaults; both files stay as they were.
-TEST(StartupSavedState, UnreadableFilesAreNotOverwritten) {
+// Far too big for a save: put aside whole (renamed, not read nor copied), the defaults taken.
+TEST(StartupSavedState, AFileFarTooBigIsMovedAsideUnread) {
+#ifdef __EMSCRIPTEN__
+    const std::uintmax_t kBig = 2 << 20; // the browser's files are in memory
+#else
+    const std::uintmax_t kBig = std::uintmax_t(1) << 30;
+#endif
+    for (const std::string_view name : {kSettingsFile, kPowerupFile}) {
+        GameRig rig;
+        const auto path = rig.dataDir / std::string(name);
+        { std::ofstream(path) << "[Settings]\ncurrency=3\n"; }
+        std::filesystem::resize_file(path, kBig); // sparse: no disk taken
+        loadSettings(rig.world);
+        loadPowerups(rig.world);
+        expectDefaultSettings(rig.g());
+        expectBuiltInCatalogue(rig.g());
+        rig.storage.flush();
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(std::filesystem::file_size(path.string() + ".bad"), kBig);
+        saveRoomEnd(rig.world); // a fresh file in its place
+        EXPECT_EQ(settingsOnDisk(rig).real("Settings", "currency"), 0);
+    }
+}
+
+// A damaged file's copy is as private as the file.
+TEST(StartupSavedState, TheCopyOfADamagedFileKeepsItsMode) {
+    for (const std::string_view name : {kSettingsFile, kPowerupFile}) {
+        GameRig rig;
+        const auto path = rig.dataDir / std::string(name);
+        { std::ofstream(path) << "not a save"; }
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+        loadSettings(rig.world);
+        loadPowerups(rig.world);
+        rig.storage.flush();
+        EXPECT_EQ(std::filesystem::status(path.string() + ".bad").permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+// The settings file is read once: a save writes what was read with its keys set.
+TEST(StartupSavedState, SavesWriteFromWhatStartUpRead) {
     GameRig rig;
-    ASSERT_TRUE(rig.storage.write(kSettingsFile, "[Settings]\ncurrency=77\n"));
-    ASSERT_TRUE(rig.storage.write(kPowerupFile, "player's purchases"));
-    UnreadableStorage storage(rig.dataDir);
-    World world(*rig.assets, Backends{&rig.renderer, &rig.audio, &rig.input, &rig.window, &storage});
-    world.setState(std::make_unique<Globals>());
-    loadSettings(world);
-    loadPowerups(world);
-    saveRoomEnd(world);
-    optionsSave(world);
-    EXPECT_EQ(fileText(rig, kSettingsFile), "[Settings]\ncurrency=77\n");
-    EXPECT_EQ(fileText(rig, kPowerupFile), "player's purchases");
-    EXPECT_EQ(world.stepLog().size(), 6u); // two unreadable loads, both files refused by both saves
+    ASSERT_TRUE(rig.storage.write(kSettingsFile, "[Settings]\nhighscore=7\n[Other]\nkept=1\n"));
+    loadSettings(rig.world);
+    ASSERT_TRUE(rig.storage.write(kSettingsFile, "[Settings]\nhighscore=99\n"));
+    saveSettingsKeys(rig.world, {"sfxVolume"});
+    const IniFile ini = settingsOnDisk(rig);
+    EXPECT_EQ(ini.real("Settings", "highscore"), 7);
+    EXPECT_EQ(ini.real("Other", "kept"), 1);
 }
 
 } // namespace

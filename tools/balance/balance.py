@@ -28,9 +28,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 POWERUPS = ["Plus", "Ghostballs", "Guard", "Fireball", "Magnet", "Slowmo", "Glue", "Bubble",
             "Boomerang", "Assist", "Bigger", "Reflect"]
-ENDS = ["ball lost", "paddle shrunk", "unfinished"]
+ENDS = ["ball lost", "paddle shrunk", "stalled", "unfinished"]
 STEPS_PER_SECOND = 60
-STALL_STEPS = 10 * 60 * STEPS_PER_SECOND  # a level that lasts over ten minutes of play
+STALL_STEPS = 30000  # a level that lasts over eight minutes of play: the run log's kStalledLevelSteps
 
 
 def zone_of(level):
@@ -187,14 +187,15 @@ def report(out, args, by_skill, names, seconds):
         rows.append([s, n, statistics.median(levels), max(levels), pct(sum(l >= 5 for l in levels), n),
                      pct(sum(l >= 15 for l in levels), n), pct(sum(l >= 25 for l in levels), n),
                      pct(sum(r["bosses"] > 0 for r in runs), n),
-                     pct(sum(max(r["levelSteps"], default=0) > STALL_STEPS for r in runs), n),
+                     pct(sum(max(r["levelSteps"], default=0) >= STALL_STEPS for r in runs), n),
                      *[pct(sum(r["end"] == e for r in runs), n) for e in ENDS],
                      f"{statistics.mean(r['currency'] for r in runs):.1f}"])
     lines += ["## Headline", "",
               table(["skill", "runs", "median level", "best", "level 5+", "level 15+", "level 25+", "a boss killed",
-                     "stalled", *ENDS, "currency a run"], rows), "",
-              "*Stalled*: a run that spent more than ten minutes of play on one level (a ball caught in a loop "
-              "that never reaches an eye). *Unfinished*: still playing at the step limit; such a run has paid "
+                     "a level stalled", *ENDS, "currency a run"], rows), "",
+              "*A level stalled*: a run that spent over eight minutes of play on one level (a ball caught in a "
+              "loop that never reaches an eye). *Stalled*, as an end: still on such a level at the step limit. "
+              "*Unfinished*: still playing at the step limit, its level moving on; such a run has paid "
               "nothing yet, which lowers the currency column.", ""]
     lines += ["## Level reached", "", f"![level reached]({names['levels']})", ""]
     lines += ["## What ended each run", "", f"![ends]({names['ends']})", ""]
@@ -262,7 +263,7 @@ def report_each(out, args, results, seconds):
             rows.append([label, s, len(runs), statistics.median(levels), f"{mean:.1f}",
                          "-" if label == "none" else f"{mean - base[s]:+.1f}",
                          pct(sum(l >= 25 for l in levels), len(levels)), f"{caught:.1f}",
-                         pct(sum(r["end"] != "unfinished" for r in runs), len(runs))])
+                         pct(sum(r["end"] not in ("unfinished", "stalled") for r in runs), len(runs))])
     fig, ax = plt.subplots(figsize=(9, 4))
     width = 0.8 / len(skills)
     for i, s in enumerate(skills):

@@ -35,8 +35,12 @@ DesktopBackends::DesktopBackends(const DesktopOptions& options)
                               return l;
                           })),
       window(openWindow(options)), renderer(window.handle()), input(renderer) {
-    if (options.replay.empty()) storage = std::make_unique<FolderStorage>(desktopDataDir(options));
-    else
+    if (options.replay.empty()) {
+        // One copy of the game owns the folder; a second plays on without saving.
+        auto folder = std::make_unique<FolderStorage>(desktopDataDir(options), systemFiles(), true);
+        savesRefused = folder->lockedOut();
+        storage = std::move(folder);
+    } else
         storage = std::make_unique<MemoryStorage>();
     Loaded l = loading_.get();
     assets = std::move(l.assets);

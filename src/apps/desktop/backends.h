@@ -36,6 +36,7 @@ class DesktopBackends {
     // The saved files in the data folder; for a replay's playback, files kept in memory only,
     // so that nothing it does is saved and the folder is not even looked at.
     std::unique_ptr<Storage> storage;
+    std::string savesRefused; // why this copy saves nothing (another owns the folder), or ""
 
     Backends forWorld() { return Backends{&renderer, audio.get(), &input, &window, storage.get()}; }
 };

@@ -2,10 +2,6 @@
 
 #include <charconv>
 
-#ifndef EYEBOUNCE_VERSION
-#define EYEBOUNCE_VERSION "0.1.0"
-#endif
-
 namespace {
 
 std::string setFlag(bool DesktopOptions::*field, DesktopOptions& o) {

@@ -12,6 +12,7 @@
 #include "autopilot/demo_input.h"
 #include "backends/desktop/sdl_window.h"
 #include "engine/replay.h"
+#include "engine/save_notice.h"
 #include "engine/world.h"
 #include "game/game.h"
 #include "game/globals.h"
@@ -111,6 +112,9 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     world.setLogToStderr(verbose);
     if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);
     if (!pads) world.log(std::string("No gamepads: ") + SDL_GetError());
+    if (!desktop->savesRefused.empty())
+        std::fprintf(stderr, "eyebounce: %s: this copy plays without saving\n",
+                     desktop->savesRefused.c_str());
     startGame(world);
     WorldMenuTargets shown(world);
     desktop->input.setMenuTargets(&shown);
@@ -153,6 +157,7 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     windowKey.settle();
     keeper.flush();
     logKept();
+    reportLastSaves(world, stderr);
     return 0;
 }
 

@@ -100,6 +100,7 @@ class WebStorage : public Storage {
     explicit WebStorage(std::filesystem::path dir) : folder_(std::move(dir)) {}
     bool exists(std::string_view name) const override { return folder_.exists(name); }
     std::optional<std::string> read(std::string_view name) const override { return folder_.read(name); }
+    ReadResult readChecked(std::string_view name) const override { return folder_.readChecked(name); }
     bool write(std::string_view name, std::string_view bytes) override;
     bool writeTogether(const FolderStorage::Files& files) override;
     bool isNotAFile(std::string_view name) const override { return folder_.isNotAFile(name); }

@@ -124,6 +124,7 @@ struct KeeperFolder : ::testing::Test {
     static Replay run(int level, std::int64_t steps = 600) {
         Replay r;
         r.start.gameVersion = replayGameVersion();
+        r.start.rules = kGameRules;
         r.start.room = "game";
         r.start.globals = r.start.firstStep = nlohmann::json::object();
         r.start.persistent = nlohmann::json::array();
@@ -131,6 +132,7 @@ struct KeeperFolder : ::testing::Test {
         r.level = level;
         r.ended = "gameover";
         r.inputs.emplace_back(0, InputState{});
+        r.checksums.emplace_back(steps - 1, 0); // every replay proves its last step
         return r;
     }
     std::set<std::string> files() const {
@@ -162,7 +164,7 @@ TEST_F(KeeperFolder, KeepsTwentyAndTheBestAndEachFileIsTheRun) {
     for (const std::string& name : kept) {
         std::ifstream in(dir / "replays" / name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const Replay back = decodeReplay(bytes, replayGameVersion());
+        const Replay back = decodeReplay(bytes, kGameRules);
         EXPECT_EQ(back.level, parseKeptReplayName(name)->level) << name;
         EXPECT_EQ(back.steps, 600) << name;
     }
