@@ -340,10 +340,14 @@ TEST(StartupSavedState, AFileThatCouldNotBeReadIsNeverWrittenOver) {
         GameRig rig;
         PowerCutDisk disk;
         const std::string settings = "[Settings]\ncurrency=660\n";
-        PowerupCatalogue bought = PowerupCatalogue::builtIn();
-        bought.unlocked.fill(true);
+        // Every powerup bought: the built-in file with each one unlocked.
+        std::string bought = kBuiltInPowerupFile;
+        const std::string someBought =
+            R"("unlocked":[true,false,false,false,false,false,false,false,false,false,false,false])";
+        bought.replace(bought.find(someBought), someBought.size(),
+                       R"("unlocked":[true,true,true,true,true,true,true,true,true,true,true,true])");
         disk.put("/save/Ping.pong", settings);
-        disk.put("/save/Bing.bong", powerupBytes(bought));
+        disk.put("/save/Bing.bong", bought);
         const auto files = disk.files();
         {
             DiskWorld d(rig, disk);
@@ -366,7 +370,9 @@ TEST(StartupSavedState, AFileThatCouldNotBeReadIsNeverWrittenOver) {
         DiskWorld next(rig, disk);
         next.load();
         EXPECT_EQ(next.g().currency, 660);
-        EXPECT_EQ(next.g().struct_powerups.unlocked, bought.unlocked);
+        std::array<bool, 12> all;
+        all.fill(true);
+        EXPECT_EQ(next.g().struct_powerups.unlocked, all);
     }
 }
 
