@@ -212,7 +212,14 @@ void ReplayCheck::afterStep() {
 void ReplayCheck::compareChecksums() {
     if (difference_) return;
     const Replay* now = replayed_ ? &*replayed_ : recorder_.current();
+    // A replay of the first format proves no tail: the playback's checksum after the last step
+    // has nothing recorded to meet.
+    const bool tailUnproven =
+        replay_.checksums.empty() || replay_.checksums.back().first != replay_.steps - 1;
     for (; now && checked_ < now->checksums.size(); ++checked_) {
+        if (checked_ >= replay_.checksums.size() && tailUnproven &&
+            now->checksums[checked_].first == replay_.steps - 1)
+            continue;
         if (checked_ >= replay_.checksums.size() || now->checksums[checked_] != replay_.checksums[checked_]) {
             difference_ = Difference{now->checksums[checked_].first, "the game's state is not as recorded"};
             return;

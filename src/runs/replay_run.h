@@ -15,9 +15,9 @@ class World;
 // The program's version, stamped in replays for reference.
 std::string replayGameVersion();
 // The game's rules revision, stamped in every replay apart from the program's version: raised
-// only when a change makes the golden replays or the long runs' traces play differently (2:
-// a nearly level ball gets the push a level one does).
-inline constexpr int kGameRules = 2;
+// only when a change makes the golden replays play differently. (The nearly level ball's push
+// left them as they were: a kept run that met such a ball is told apart by its checksums.)
+inline constexpr int kGameRules = 1;
 // Fields the backends fill in as they like (handles of sounds and images): not checked.
 const std::set<std::string, std::less<>>& replaySkipFields();
 

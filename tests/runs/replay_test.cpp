@@ -119,20 +119,36 @@ TEST(ReplayFormat, ADamagedFileIsRefusedWithAReason) {
     EXPECT_EQ(refusal(encodeReplay(unproven)), "is damaged (no checksum after its last step)");
 }
 
-// Recorded by 0.1.0, before replays named their rules: read as of the first rules, which the
-// nearly level ball's push has since changed, so it is refused for a clear reason.
-TEST(ReplayFormat, AReplayOfTheFirstFormatReadsAsOfTheFirstRules) {
+// Recorded by 0.1.0, before replays named their rules or proved their last step: it reads as of
+// the first rules, which are still the game's, and plays to its recorded end with every one of
+// its checksums met; a build of other rules refuses it for a clear reason.
+TEST(ReplayFormat, AReplayOfTheFirstFormatStillPlays) {
     std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "recorded-by-0.1.0.ebr",
                      std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(bytes.empty());
-    const Replay old = decodeReplay(bytes, 1);
+    const Replay old = decodeReplay(bytes, kGameRules);
     EXPECT_EQ(old.start.gameVersion, "0.1.0");
     EXPECT_EQ(old.start.rules, 1);
-    EXPECT_GT(old.steps, 0);
+    ASSERT_GT(old.steps, 0);
+    ASSERT_NE(old.checksums.back().first, old.steps - 1); // no checksum after its last step
+
+    HeadlessRig rig(99);
+    startGame(rig.world);
+    ReplayCheck check(rig.world, old);
+    ReplayInput input(check.replay());
+    while (!check.finished()) {
+        rig.input.state = input.poll();
+        check.beforeStep();
+        rig.run(1, false);
+        check.afterStep();
+    }
+    check.finish();
+    EXPECT_FALSE(check.difference()) << check.difference()->step << ": " << check.difference()->how;
+
     try {
-        decodeReplay(bytes, kGameRules);
-        ADD_FAILURE() << "read under rules " << kGameRules;
+        decodeReplay(bytes, kGameRules + 1);
+        ADD_FAILURE() << "read under rules " << kGameRules + 1;
     } catch (const ReplayError& e) {
         EXPECT_STREQ(e.what(), "was recorded under the game's rules revision 1 (game version 0.1.0); this "
                                "build plays revision 2");
