@@ -19,6 +19,10 @@ TEST_F(SimRunner, HelpPrintsTheUsage) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("usage: eyebounce-sim"), std::string::npos);
     EXPECT_NE(r.out.find("--every K"), std::string::npos);
+    // The version is the project's, as the desktop game and the package say it.
+    r = sim({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "eyebounce-sim " EYEBOUNCE_VERSION "\n");
 }
 
 TEST_F(SimRunner, BadArgumentsAndScriptsStopBeforeAnyStep) {

@@ -223,6 +223,10 @@ int main(int argc, char** argv) {
             std::cout << kSimUsage;
             return 0;
         }
+        if (o.version) {
+            std::cout << "eyebounce-sim " << replayGameVersion() << '\n';
+            return 0;
+        }
         return run(o);
     } catch (const UsageError& e) {
         return usageError(e.what());

@@ -23,6 +23,7 @@ struct SimOptions {
     std::string trace;   // empty: no trace; "-": standard output
     std::int64_t every = 1;
     bool help = false;
+    bool version = false;
     bool verbose = false; // the debug log also goes to standard error
     // The autopilot and the tools built on it (tests and balance only).
     bool autopilot = false;

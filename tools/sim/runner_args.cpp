@@ -9,6 +9,7 @@ const char* const kSimUsage =
     "usage: eyebounce-sim [--seed N] [--steps N] [--data-dir DIR] [--input FILE] [--trace FILE]\n"
     "                     [--every K] [--autopilot] [--skill S] [--start-level N] [--powerups SET]\n"
     "                     [--summary FILE] [--runs N] [--record FILE] [--replay FILE] [--verbose]\n"
+    "                     [--help] [--version]\n"
     "Runs the game on the headless backends, step by step, from the start-up room.\n"
     "  --seed N       seed of the game's random numbers (default 1)\n"
     "  --steps N      steps to run, from step 0; the run ends earlier if the game quits (default 600)\n"
@@ -28,7 +29,8 @@ const char* const kSimUsage =
     "                 game plays as recorded, 3 naming the first step that differs, 2 for a bad file\n"
     "  --verbose      write the game's debug log to standard error as it goes (the trace keeps it\n"
     "                 in its \"log\" either way)\n"
-    "  --help         this text\n";
+    "  --help         this text\n"
+    "  --version      the program's version\n";
 
 namespace {
 template <class T> T parseInteger(std::string_view option, std::string_view text, T min) {
@@ -52,8 +54,8 @@ SimOptions parseSimArgs(const std::vector<std::string>& args) {
     SimOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            (arg == "--version" ? o.version : o.help) = true;
             continue;
         }
         if (arg == "--autopilot" || arg == "--verbose") {
