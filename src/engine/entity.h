@@ -71,7 +71,21 @@ class SolidFlag {
 };
 
 class Entity {
+    // What the phases' walks over the room read of every entity comes first, beside the
+    // vtable pointer, in the head the walks fetch ahead: a full room spreads far beyond the
+    // caches, and each phase visits it all.
+    friend class World;
+    bool removed_ = false;
+    bool suspended_ = false;
+    bool pointerInside_ = false;
+    unsigned pointerHandlers_ = ~0u; // which of them its kind has of its own
+    KindId kind_ = -1;
+    double drawDepth_ = 0; // the depth it was sorted for drawing by
+
   public:
+    double depth = 0;
+    bool visible = true;
+
     // The categories a kind belongs to, one bit each; the game names the bits. None by
     // default; a kind may hide this with its own.
     static constexpr unsigned categories = 0;
@@ -118,8 +132,6 @@ class Entity {
     double frameSpeed = 1; // frames per step
     double xScale = 1, yScale = 1, angle = 0, alpha = 1;
     Color blend = kWhite;
-    double depth = 0;
-    bool visible = true;
     SolidFlag solid{*this};
     bool persistent = false; // survives room changes (Init)
 
@@ -167,23 +179,16 @@ class Entity {
     virtual void fields(Fields& /*f*/) {}
 
   private:
-    friend class World;
     friend class SolidFlag;
     World* world_ = nullptr;
     EntityId id_ = kNoEntity;
-    KindId kind_ = -1;
     std::string_view kindName_;
     unsigned categoryBits_ = 0;
-    bool removed_ = false;
-    bool suspended_ = false;
-    bool pointerInside_ = false;
-    unsigned pointerHandlers_ = ~0u; // which of them its kind has of its own
     // The collision phase's cached bounding box and what it was measured from.
     Box box_;
     const Sprite* boxMask_ = nullptr;
     double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
     bool boxValid_ = false;
-    double drawDepth_ = 0; // the depth it was sorted for drawing by
     double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0;
 };
 

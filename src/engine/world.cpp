@@ -57,6 +57,8 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     drawNew_.push_back(&e);
     e.pointerHandlers_ = pointerHandlers;
     if (pointerHandlers & kind_handlers::Pointer) byPointer_.push_back(&e);
+    if (pointerHandlers & kind_handlers::Step) byStep_.push_back(&e);
+    if (pointerHandlers & kind_handlers::EndStep) byEndStep_.push_back(&e);
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
     byId_[e.id_] = &e;
@@ -174,6 +176,8 @@ void World::reclaim() {
     dropRemoved(drawOrder_);
     dropRemoved(drawNew_);
     dropRemoved(byPointer_);
+    dropRemoved(byStep_);
+    dropRemoved(byEndStep_);
     for (auto& list : byCategory_) dropRemoved(list);
     for (const auto& e : entities_)
         if (e->removed_) byId_.erase(e->id_);
@@ -227,7 +231,11 @@ void World::runTimers() {
     const std::size_t n = entities_.size();
     timerRunning_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        prefetchAhead(entities_, i);
+        if (i + kAhead < n) { // the timers alone are read here
+            const auto& timers = entities_[i + kAhead]->timers;
+            __builtin_prefetch(&timers.front());
+            __builtin_prefetch(&timers.back());
+        }
         std::uint16_t bits = 0;
         for (int t = 0; t < 12; ++t)
             if (entities_[i]->timers[std::size_t(t)] > 0) bits = std::uint16_t(bits | (1u << t));
@@ -276,11 +284,11 @@ void World::runInput() {
 }
 
 void World::runSteps() {
-    eachActive([](Entity& e) { e.onStep(); });
+    eachActive(byStep_, [](Entity& e) { e.onStep(); });
 }
 
 void World::runMotion() {
-    eachActive([](Entity& e) {
+    eachActive(entities_, [](Entity& e) {
         e.prevX = e.x;
         e.prevY = e.y;
         if (e.gravity != 0) e.setVspeed(e.vspeed_ + e.gravity);
@@ -301,7 +309,7 @@ void World::runMotion() {
 // Every step while wholly outside; an entity without sprite or mask is a point.
 void World::runLeaveRoom() {
     const double w = roomWidth_, h = roomHeight_;
-    eachActive([&](Entity& e) {
+    eachActive(entities_, [&](Entity& e) {
         if (!(e.pointerHandlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
         const Box b = e.bbox();
         bool outside;
@@ -313,7 +321,7 @@ void World::runLeaveRoom() {
 }
 
 void World::runEndSteps() {
-    eachActive([](Entity& e) { e.onEndStep(); });
+    eachActive(byEndStep_, [](Entity& e) { e.onEndStep(); });
 }
 
 // Kept sorted from step to step: only the entities new since the last sort or whose depth
@@ -349,7 +357,8 @@ void World::runPreDraw() {
     const std::vector<Entity*>& order = drawOrder();
     for (std::size_t i = 0; i < order.size(); ++i) {
         prefetchAhead(order, i);
-        if (active(*order[i]) && order[i]->visible) order[i]->onPreDraw();
+        const Entity& e = *order[i];
+        if (active(e) && e.visible && (e.pointerHandlers_ & kind_handlers::PreDraw)) order[i]->onPreDraw();
     }
 }
 

@@ -53,17 +53,26 @@ struct Layer {
     bool visible = true;
 };
 
-// Which of the handlers the world asks for by kind a kind has of its own: the pointer's, and
+// Which of the handlers the world asks for by kind a kind has of its own: the pointer's,
 // leaving the room (whose test measures the entity's box, passed by for kinds that never
-// hear of it). Unknown kinds (~0u) hear of everything.
+// hear of it), and the step, end step and pre-draw handlers (a full room's walk to call a
+// handler that does nothing costs a trip to memory per entity). Unknown kinds (~0u) hear of
+// everything.
 namespace kind_handlers {
 inline constexpr unsigned Pointer =
     pointer_handlers::Hover | pointer_handlers::Press | pointer_handlers::Global;
-inline constexpr unsigned LeaveRoom = 1u << 8;
+inline constexpr unsigned LeaveRoom = 1u << 8, Step = 1u << 9, EndStep = 1u << 10, PreDraw = 1u << 11;
 template <class T>
 concept InheritsLeaveRoom = std::is_same_v<decltype(&T::onLeaveRoom), void (Entity::*)()>;
+template <class T>
+concept InheritsStep = std::is_same_v<decltype(&T::onStep), void (Entity::*)()>;
+template <class T>
+concept InheritsEndStep = std::is_same_v<decltype(&T::onEndStep), void (Entity::*)()>;
+template <class T>
+concept InheritsPreDraw = std::is_same_v<decltype(&T::onPreDraw), void (Entity::*)()>;
 template <class T> constexpr unsigned of() {
-    return pointer_handlers::of<T>() | (InheritsLeaveRoom<T> ? 0 : LeaveRoom);
+    return pointer_handlers::of<T>() | (InheritsLeaveRoom<T> ? 0 : LeaveRoom) | (InheritsStep<T> ? 0 : Step) |
+           (InheritsEndStep<T> ? 0 : EndStep) | (InheritsPreDraw<T> ? 0 : PreDraw);
 }
 } // namespace kind_handlers
 
@@ -319,20 +328,25 @@ class World {
     std::vector<Entity*> solids_;
     std::vector<Entity*> bounceSolids_, bounceTouched_;
 
-    // Calls f on each live, unsuspended entity as the list stood when the call began (one
-    // created meanwhile joins from the next phase).
-    template <class F> void eachActive(F&& f) {
-        const std::size_t n = entities_.size();
+    // Calls f on each live, unsuspended entity of `list` (the room's, or one of its creation
+    // ordered parts) as the list stood when the call began (one created meanwhile joins from
+    // the next phase). The list may grow meanwhile, so it is indexed afresh each time.
+    template <class List, class F> void eachActive(const List& list, F&& f) {
+        const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            prefetchAhead(entities_, i);
-            if (active(*entities_[i])) f(*entities_[i]);
+            prefetchAhead(list, i);
+            if (active(*list[i])) f(*list[i]);
         }
     }
-    // Asks the memory for the entity a few places on while this one is handled: a full room
-    // spreads its entities far beyond the caches, and a phase visits them all.
+    // Asks the memory for the head of the entity a few places on (what every walk reads; it
+    // may straddle two cache lines) while this one is handled: a full room spreads its
+    // entities far beyond the caches, and a phase visits them all.
+    static constexpr std::size_t kAhead = 8;
     template <class List> static void prefetchAhead(const List& list, std::size_t i) {
-        constexpr std::size_t kAhead = 8;
-        if (i + kAhead < list.size()) __builtin_prefetch(&*list[i + kAhead]);
+        if (i + kAhead >= list.size()) return;
+        const Entity& e = *list[i + kAhead];
+        __builtin_prefetch(&e);
+        __builtin_prefetch(&e.x);
     }
     void runTimers();
     void runInput();
@@ -369,8 +383,9 @@ class World {
     std::deque<std::vector<Entity*>> byKind_;
     // By category bit, creation order: the members of each category.
     std::array<std::vector<Entity*>, 32> byCategory_;
-    // Creation order: the entities whose kinds have pointer handlers of their own.
-    std::vector<Entity*> byPointer_;
+    // Creation order: the entities whose kinds have pointer, step or end step handlers of
+    // their own.
+    std::vector<Entity*> byPointer_, byStep_, byEndStep_;
     std::deque<Collisions> collisionTables_; // by KindId
     std::vector<bool> declared_;             // by KindId: declareCollisions has run
     bool anyRemoved_ = false;

@@ -372,8 +372,8 @@ void World::runCollisions() {
     for (std::size_t i = 0; i < n; ++i) {
         prefetchAhead(entities_, i);
         Entity& self = *entities_[i];
-        if (!active(self) || !maskOf(self)) continue;
         const std::size_t k = std::size_t(self.kind_);
+        if (!active(self) || collisionTables_[k].entries.empty() || !maskOf(self)) continue;
         // Indexed afresh each time: a handler may create a new kind, which grows the tables.
         const std::size_t entryCount = collisionTables_[k].entries.size();
         for (std::size_t en = 0; en < entryCount && active(self); ++en) {

@@ -52,7 +52,7 @@ void World::endProgram() { endPending_ = true; }
 
 // Room-end handlers of the room's live entities, in creation order.
 void World::runRoomEnd() {
-    eachActive([](Entity& e) { e.onRoomEnd(); });
+    eachActive(entities_, [](Entity& e) { e.onRoomEnd(); });
 }
 
 // Everything but the persistent entities goes, without destruction handlers.
