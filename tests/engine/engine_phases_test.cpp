@@ -61,6 +61,39 @@ TEST(EnginePhases, OneStepRunsEveryPhaseInOrder) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "enter"), 0);
 }
 
+// Step and end step handlers: a kind's own, one inherited from another kind and one declared
+// private are all heard, in creation order among kinds without any.
+class StepBase : public Entity {
+    EB_KIND(StepBase)
+  public:
+    void onStep() override {
+        events.push_back("step" + std::to_string(id()));
+        if (id() == 1 && world().stepNumber() == 0) world().create<StepBase>(0, 0, 0); // joins next step
+    }
+    void onEndStep() override { events.push_back("end" + std::to_string(id())); }
+};
+class StepHeir : public StepBase {
+    EB_KIND(StepHeir)
+};
+class StepPrivate : public Entity {
+    EB_KIND(StepPrivate)
+    void onStep() override { events.push_back("step" + std::to_string(id())); }
+};
+
+TEST(EnginePhases, StepHandlersOfEveryOriginRunInCreationOrder) {
+    EngineWorld w;
+    w.world.create<StepBase>(0, 0, 0);
+    w.world.create<PhaseTarget>(0, 0, 0);
+    w.world.create<StepPrivate>(0, 0, 0);
+    w.world.create<StepHeir>(0, 0, 0);
+    events.clear();
+    w.world.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"step1", "step3", "step4", "end1", "end4", "end5"}));
+    events.clear();
+    w.world.step();
+    EXPECT_EQ(events, (std::vector<std::string>{"step1", "step3", "step4", "step5", "end1", "end4", "end5"}));
+}
+
 TEST(EnginePhases, InvisibleEntitiesGetPointerEventsButAreNotDrawn) {
     EngineWorld w;
     w.assets.addSprite(boxSprite("spr_box", 8, 8));
