@@ -113,6 +113,10 @@ class Entity {
     double prevX = 0, prevY = 0;   // position at the start of this step's motion
     double gravity = 0;            // added to the velocity each step, pointing down (270)
 
+  private:
+    double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0; // beside the position: motion reads both
+
+  public:
     // Velocity is stored once; these are its two views. Setting hspeed or vspeed recomputes
     // speed and direction; setting speed keeps direction; setting direction keeps speed.
     double hspeed() const { return hspeed_; }
@@ -189,7 +193,6 @@ class Entity {
     const Sprite* boxMask_ = nullptr;
     double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
     bool boxValid_ = false;
-    double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0;
 };
 
 // Which pointer handlers a kind has of its own, so that the pointer phase asks only the

@@ -288,36 +288,42 @@ void World::runSteps() {
 }
 
 void World::runMotion() {
-    eachActive(entities_, [](Entity& e) {
-        e.prevX = e.x;
-        e.prevY = e.y;
-        if (e.gravity != 0) e.setVspeed(e.vspeed_ + e.gravity);
-        e.x += e.hspeed_;
-        e.y += e.vspeed_;
-        if (!e.sprite || e.frameSpeed == 0) return;
-        const double frames = e.frameCount();
-        e.frame += e.frameSpeed;
-        if (e.frame >= frames || e.frame < 0) {
-            e.frame = std::fmod(e.frame, frames);
-            if (e.frame < 0) e.frame += frames;
-            if (e.frame >= frames) e.frame = 0;
-            e.onAnimationEnd();
-        }
-    });
+    eachActive(
+        entities_,
+        [](Entity& e) {
+            e.prevX = e.x;
+            e.prevY = e.y;
+            if (e.gravity != 0) e.setVspeed(e.vspeed_ + e.gravity);
+            e.x += e.hspeed_;
+            e.y += e.vspeed_;
+            if (!e.sprite || e.frameSpeed == 0) return;
+            const double frames = e.frameCount();
+            e.frame += e.frameSpeed;
+            if (e.frame >= frames || e.frame < 0) {
+                e.frame = std::fmod(e.frame, frames);
+                if (e.frame < 0) e.frame += frames;
+                if (e.frame >= frames) e.frame = 0;
+                e.onAnimationEnd();
+            }
+        },
+        &Entity::frameSpeed);
 }
 
 // Every step while wholly outside; an entity without sprite or mask is a point.
 void World::runLeaveRoom() {
     const double w = roomWidth_, h = roomHeight_;
-    eachActive(entities_, [&](Entity& e) {
-        if (!(e.pointerHandlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
-        const Box b = e.bbox();
-        bool outside;
-        if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
-        else
-            outside = b.right <= 0 || b.left >= w || b.bottom <= 0 || b.top >= h;
-        if (outside) e.onLeaveRoom();
-    });
+    eachActive(
+        entities_,
+        [&](Entity& e) {
+            if (!(e.pointerHandlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
+            const Box b = e.bbox();
+            bool outside;
+            if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
+            else
+                outside = b.right <= 0 || b.left >= w || b.bottom <= 0 || b.top >= h;
+            if (outside) e.onLeaveRoom();
+        },
+        &Entity::angle);
 }
 
 void World::runEndSteps() {

@@ -331,22 +331,26 @@ class World {
     // Calls f on each live, unsuspended entity of `list` (the room's, or one of its creation
     // ordered parts) as the list stood when the call began (one created meanwhile joins from
     // the next phase). The list may grow meanwhile, so it is indexed afresh each time.
-    template <class List, class F> void eachActive(const List& list, F&& f) {
+    // `reach`: the last field f reads, for the fetching ahead.
+    template <class List, class F>
+    void eachActive(const List& list, F&& f, const double Entity::*reach = &Entity::x) {
         const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            prefetchAhead(list, i);
+            prefetchAhead(list, i, reach);
             if (active(*list[i])) f(*list[i]);
         }
     }
-    // Asks the memory for the head of the entity a few places on (what every walk reads; it
-    // may straddle two cache lines) while this one is handled: a full room spreads its
-    // entities far beyond the caches, and a phase visits them all.
+    // Asks the memory for the entity a few places on, from its head (what every walk reads)
+    // to `reach`, while this one is handled: a full room spreads its entities far beyond the
+    // caches, and a phase visits them all.
     static constexpr std::size_t kAhead = 8;
-    template <class List> static void prefetchAhead(const List& list, std::size_t i) {
+    template <class List>
+    static void prefetchAhead(const List& list, std::size_t i, const double Entity::*reach = &Entity::x) {
         if (i + kAhead >= list.size()) return;
         const Entity& e = *list[i + kAhead];
-        __builtin_prefetch(&e);
-        __builtin_prefetch(&e.x);
+        const char* const last = reinterpret_cast<const char*>(&(e.*reach));
+        for (const char* p = reinterpret_cast<const char*>(&e); p < last; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(last);
     }
     void runTimers();
     void runInput();
