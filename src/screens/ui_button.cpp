@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 EB_REGISTER_KIND(UiButton);
 
@@ -60,11 +61,19 @@ void UiButton::onEndStep() {
     if (const ButtonKind* k = buttonKind(button_id); k && k->endStep) k->endStep(*this);
 }
 
+// Every button asks for its row each step and each frame: the rows are indexed by id once.
 const ButtonKind* buttonKind(int id) {
-    for (std::span<const ButtonKind> table : {titleButtonKinds(), shopButtonKinds(), screenButtonKinds()})
-        for (const ButtonKind& k : table)
-            if (k.id == id) return &k;
-    return nullptr;
+    static const std::vector<const ButtonKind*> byId = [] {
+        std::vector<const ButtonKind*> index;
+        for (std::span<const ButtonKind> table : {titleButtonKinds(), shopButtonKinds(), screenButtonKinds()})
+            for (const ButtonKind& k : table) {
+                if (k.id < 0) continue;
+                if (std::size_t(k.id) >= index.size()) index.resize(std::size_t(k.id) + 1, nullptr);
+                if (!index[std::size_t(k.id)]) index[std::size_t(k.id)] = &k; // the first row of an id
+            }
+        return index;
+    }();
+    return id >= 0 && std::size_t(id) < byId.size() ? byId[std::size_t(id)] : nullptr;
 }
 
 void UiButton::onDraw(Draw& d) {
