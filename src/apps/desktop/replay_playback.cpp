@@ -201,7 +201,7 @@ void Playback::runSteps(bool behind) {
     }
     if (steps == 0) {
         world_.audio().update(); // a song playing on (the replay is over) keeps its buffers filled
-        still_.show(check_.stepsRun(), stripText(control_, check_.finished(), check_.stepsRun()));
+        still_.show(check_.stepsRun(), *strip_); // no step ran: the strip still tells the same
     } else {
         still_.release();
     }
