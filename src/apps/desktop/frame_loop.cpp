@@ -1,14 +1,12 @@
 #include "apps/desktop/frame_loop.h"
 
 #include "apps/desktop/frame_stats.h"
+#include "apps/desktop/key_help.h"
 #include "apps/desktop/window_mode.h"
 #include "backends/desktop/sdl_renderer.h"
 #include "backends/desktop/sdl_window.h"
 #include "engine/frame_pacer.h"
 #include "engine/world.h"
-#include "player/paddle.h"
-#include "screens/game_over.h"
-#include "screens/pause.h"
 
 #include <SDL.h>
 
@@ -47,10 +45,11 @@ void waitTicks(std::uint64_t ticks, std::uint64_t perSecond) {
 }
 
 std::string sceneLine(World& w) {
-    const char* screen = w.count<Pause>() > 0      ? "paused"
-                         : w.count<GameOver>() > 0 ? "game over"
-                         : w.count<Paddle>() > 0   ? "playing"
-                                                   : "menu";
+    const HelpScreen s = helpScreenOf(w); // the tutorial's pages count as the menu here
+    const char* screen = s == HelpScreen::Paused     ? "paused"
+                         : s == HelpScreen::GameOver ? "game over"
+                         : s == HelpScreen::Play     ? "playing"
+                                                     : "menu";
     return "room " + w.roomName() + ", " + screen +
            (w.window().isFullscreen() ? ", fullscreen" : ", windowed");
 }
