@@ -43,6 +43,15 @@ bool verboseFromEnvironment() {
     return v && *v && std::string_view(v) != "0";
 }
 
+// The log goes to stderr with --verbose or EYEBOUNCE_VERBOSE; a sound that did not start is
+// told first. Whether it is verbose.
+bool startLog(World& world, const DesktopOptions& options, const DesktopBackends& desktop) {
+    const bool verbose = options.verbose || verboseFromEnvironment();
+    world.setLogToStderr(verbose);
+    if (!desktop.soundFailure.empty()) world.log(desktop.soundFailure);
+    return verbose;
+}
+
 // With no display to reach, SDL falls back on a video driver that shows nothing, and the game
 // would play on where nobody sees it. Such a driver is taken only when asked for by name.
 bool windowless(const char* driver) {
@@ -73,9 +82,7 @@ int playBack(const DesktopOptions& options, const Replay& replay) {
     Backends backends = desktop->forWorld();
     backends.input = &recorded;
     World world(*desktop->assets, backends, replay.start.seed);
-    const bool verbose = options.verbose || verboseFromEnvironment();
-    world.setLogToStderr(verbose);
-    if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);
+    const bool verbose = startLog(world, options, *desktop);
     startGame(world);
     std::optional<ReplayCheck> check;
     try {
@@ -108,9 +115,7 @@ int run(const DesktopOptions& options, bool pads, FrameStats* stats) {
     }
     World world(*desktop->assets, backends, seed);
     if (demo) demo->attach(world);
-    const bool verbose = options.verbose || verboseFromEnvironment();
-    world.setLogToStderr(verbose);
-    if (!desktop->soundFailure.empty()) world.log(desktop->soundFailure);
+    const bool verbose = startLog(world, options, *desktop);
     if (!pads) world.log(std::string("No gamepads: ") + SDL_GetError());
     if (!desktop->savesRefused.empty())
         std::fprintf(stderr, "eyebounce: %s: this copy plays without saving\n",
