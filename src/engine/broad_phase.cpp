@@ -63,7 +63,8 @@ void BroadPhaseGrid::renumber(const std::vector<EntityId>& ids) {
     constexpr std::uint32_t gone = UINT32_MAX;
     std::vector<std::uint32_t>& to = scratchMap_;
     to.assign(members_.size(), gone);
-    std::vector<Member> kept(ids.size());
+    std::vector<Member>& kept = scratchMembers_;
+    kept.assign(ids.size(), Member{});
     std::size_t next = 0;
     for (std::size_t j = 0; j < members_.size(); ++j) {
         if (next < ids.size() && members_[j].id == ids[next]) {
@@ -75,7 +76,7 @@ void BroadPhaseGrid::renumber(const std::vector<EntityId>& ids) {
     }
     for (auto& cell : cells_)
         for (std::uint32_t& i : cell) i = to[i];
-    members_ = std::move(kept);
+    members_.swap(kept);
 }
 
 void BroadPhaseGrid::gather(const Box& box, std::uint32_t after, std::size_t count,

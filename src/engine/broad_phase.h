@@ -65,4 +65,5 @@ class BroadPhaseGrid {
     std::vector<Member> members_;
     std::vector<EntityId> scratchIds_;
     std::vector<std::uint32_t> scratchMap_;
+    std::vector<Member> scratchMembers_; // the members kept, while renumbering
 };

@@ -78,7 +78,7 @@ class Entity {
     bool removed_ = false;
     bool suspended_ = false;
     bool pointerInside_ = false;
-    unsigned pointerHandlers_ = ~0u; // which of them its kind has of its own
+    unsigned handlers_ = ~0u; // kind_handlers bits: which handlers its kind has of its own
     KindId kind_ = -1;
     double drawDepth_ = 0; // the depth it was sorted for drawing by
 

@@ -10,9 +10,8 @@ KindRegistry& KindRegistry::instance() {
     return registry;
 }
 
-void KindRegistry::add(std::string_view name, KindId id, unsigned categories, Factory f,
-                       unsigned pointerHandlers) {
-    byName_[std::string(name)] = Info{std::string(name), id, categories, std::move(f), pointerHandlers};
+void KindRegistry::add(std::string_view name, KindId id, unsigned categories, Factory f, unsigned handlers) {
+    byName_[std::string(name)] = Info{std::string(name), id, categories, std::move(f), handlers};
 }
 
 const KindRegistry::Info* KindRegistry::byName(std::string_view name) const {

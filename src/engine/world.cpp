@@ -32,7 +32,7 @@ nlohmann::json World::stateTrace() const { return state_ ? state_->traceFields()
 // ---- creating ----
 
 void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view name, unsigned categories,
-                  double x, double y, double depth, unsigned pointerHandlers) {
+                  double x, double y, double depth, unsigned handlers) {
     Entity& e = *owned;
     e.world_ = this;
     e.id_ = nextId_++;
@@ -55,10 +55,10 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     if (e.solid) listSolid(e); // made solid before it joined
     byKind_[k].push_back(&e);
     drawNew_.push_back(&e);
-    e.pointerHandlers_ = pointerHandlers;
-    if (pointerHandlers & kind_handlers::Pointer) byPointer_.push_back(&e);
-    if (pointerHandlers & kind_handlers::Step) byStep_.push_back(&e);
-    if (pointerHandlers & kind_handlers::EndStep) byEndStep_.push_back(&e);
+    e.handlers_ = handlers;
+    if (handlers & kind_handlers::Pointer) byPointer_.push_back(&e);
+    if (handlers & kind_handlers::Step) byStep_.push_back(&e);
+    if (handlers & kind_handlers::EndStep) byEndStep_.push_back(&e);
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
     byId_[e.id_] = &e;
@@ -80,7 +80,7 @@ Entity* World::createByName(std::string_view kind, double x, double y, double de
     }
     auto owned = info->make();
     Entity& e = *owned;
-    adopt(std::move(owned), info->id, info->name, info->categories, x, y, depth, info->pointerHandlers);
+    adopt(std::move(owned), info->id, info->name, info->categories, x, y, depth, info->handlers);
     applyOverrides(e, overrides);
     finishCreate(e);
     if (!snippet.empty()) {
@@ -264,7 +264,7 @@ void World::runInput() {
     const double px = input_.pointerX, py = input_.pointerY;
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *byPointer_[i];
-        if (!active(e) || !(e.pointerHandlers_ & ph::Hover)) continue;
+        if (!active(e) || !(e.handlers_ & ph::Hover)) continue;
         const bool inside = containsPoint(e, px, py);
         if (inside == e.pointerInside_) continue;
         e.pointerInside_ = inside;
@@ -275,11 +275,11 @@ void World::runInput() {
     if (!input_.pressed) return;
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *byPointer_[i];
-        if (active(e) && (e.pointerHandlers_ & ph::Press) && containsPoint(e, px, py)) e.onPointerPress();
+        if (active(e) && (e.handlers_ & ph::Press) && containsPoint(e, px, py)) e.onPointerPress();
     }
     for (std::size_t i = 0; i < n; ++i) {
         Entity& e = *byPointer_[i];
-        if (active(e) && (e.pointerHandlers_ & ph::Global)) e.onGlobalPress();
+        if (active(e) && (e.handlers_ & ph::Global)) e.onGlobalPress();
     }
 }
 
@@ -315,7 +315,7 @@ void World::runLeaveRoom() {
     eachActive(
         entities_,
         [&](Entity& e) {
-            if (!(e.pointerHandlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
+            if (!(e.handlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
             const Box b = e.bbox();
             bool outside;
             if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
@@ -364,7 +364,7 @@ void World::runPreDraw() {
     for (std::size_t i = 0; i < order.size(); ++i) {
         prefetchAhead(order, i);
         const Entity& e = *order[i];
-        if (active(e) && e.visible && (e.pointerHandlers_ & kind_handlers::PreDraw)) order[i]->onPreDraw();
+        if (active(e) && e.visible && (e.handlers_ & kind_handlers::PreDraw)) order[i]->onPreDraw();
     }
 }
 

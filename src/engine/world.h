@@ -81,14 +81,13 @@ class KindRegistry {
   public:
     using Factory = std::function<std::unique_ptr<Entity>()>;
     static KindRegistry& instance();
-    void add(std::string_view name, KindId id, unsigned categories, Factory f,
-             unsigned pointerHandlers = ~0u);
+    void add(std::string_view name, KindId id, unsigned categories, Factory f, unsigned handlers = ~0u);
     struct Info {
         std::string name;
         KindId id;
         unsigned categories;
         Factory make;
-        unsigned pointerHandlers = ~0u; // kind_handlers bits
+        unsigned handlers = ~0u; // kind_handlers bits
     };
     const Info* byName(std::string_view name) const;
     std::string_view nameOf(KindId id) const;
@@ -307,7 +306,7 @@ class World {
 
   private:
     void adopt(std::unique_ptr<Entity> e, KindId kind, std::string_view name, unsigned categories, double x,
-               double y, double depth, unsigned pointerHandlers);
+               double y, double depth, unsigned handlers);
     void finishCreate(Entity& e);
     std::vector<Entity*> snapshotCategory(unsigned category) const;
     Entity* firstKind(KindId kind) const;
