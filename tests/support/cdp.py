@@ -2,11 +2,13 @@
 messages ended by a zero byte on file descriptors 3 and 4), for Debian's headless Chromium.
 """
 import base64
+import contextlib
 import fcntl
 import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -16,6 +18,18 @@ SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sr
 
 class BrowserError(RuntimeError):
     pass
+
+
+@contextlib.contextmanager
+def served(site):
+    """The site on the page's own server at a free port, for the length of the block; gives its
+    address (ending in a slash)."""
+    server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
+    try:
+        yield server.stdout.readline().strip()
+    finally:
+        server.terminate()
+        server.wait()
 
 
 def find_chromium():

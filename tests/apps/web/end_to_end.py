@@ -9,12 +9,11 @@ move between the buttons and press Play; Quit stops the game.
 """
 import argparse
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import SERVE, Browser, BrowserError  # noqa: E402
+from cdp import Browser, BrowserError, served  # noqa: E402
 
 PLAY = (48, 80)  # the Play button, in room pixels
 QUIT = (48, 128)
@@ -171,16 +170,12 @@ def main():
     a = ap.parse_args()
     if a.shots:
         os.makedirs(a.shots, exist_ok=True)
-    server = subprocess.Popen([sys.executable, SERVE, a.site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
-        url = server.stdout.readline().strip() + "index.html"
-        run(url, a.shots)
+        with served(a.site) as base:
+            run(base + "index.html", a.shots)
     except BrowserError as e:
         print("FAILED:", e, file=sys.stderr)
         return 1
-    finally:
-        server.terminate()
-        server.wait()
     print("web end-to-end: passed")
     return 0
 

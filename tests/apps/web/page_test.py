@@ -13,13 +13,12 @@ import argparse
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import SERVE, Browser, BrowserError  # noqa: E402
+from cdp import Browser, BrowserError, served  # noqa: E402
 from end_to_end import PLAY, check, room_to_page, through_tutorial, wait_title  # noqa: E402
 
 MESSAGE = "(() => { const m = document.getElementById('message'); return !m || m.hidden ? '' : m.textContent; })()"
@@ -281,22 +280,20 @@ def main():
             whole = f.read()
         with open(os.path.join(site, "damaged.ebr"), "wb") as f:
             f.write(whole[: len(whole) * 2 // 3])
-    server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
-        url = server.stdout.readline().strip() + "index.html"
-        two_tabs(url)
-        playing(url)
-        pixel_scale(url)
-        offline_and_framed(url)
-        error_pages(url)
-        if a.replay:
-            replay(url, a.replay)
+        with served(site) as base:
+            url = base + "index.html"
+            two_tabs(url)
+            playing(url)
+            pixel_scale(url)
+            offline_and_framed(url)
+            error_pages(url)
+            if a.replay:
+                replay(url, a.replay)
     except BrowserError as e:
         print("FAILED:", e, file=sys.stderr)
         return 1
     finally:
-        server.terminate()
-        server.wait()
         shutil.rmtree(tmp, ignore_errors=True)
     print("web page tests: passed")
     return 0
