@@ -5,17 +5,12 @@
 #include "engine/interfaces.h"
 #include "engine/virtual_pointer.h"
 #include "support/sdl_dummy_video.h"
+#include "support/sdl_input_rig.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FixedPicture : PictureSource {
-    ScreenRect picture() const override { return {0, 0, 576, 960}; }
-    int roomWidth() const override { return 96; }
-    int roomHeight() const override { return 160; }
-};
 
 class DesktopInput : public SdlDummyVideo {
   protected:
@@ -27,13 +22,7 @@ class DesktopInput : public SdlDummyVideo {
         ev.button.button = SDL_BUTTON_LEFT;
         SDL_PushEvent(&ev);
     }
-    static void key(SDL_Keycode k, bool down, Uint16 mod = KMOD_NONE) {
-        SDL_Event ev{};
-        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.keysym.sym = k;
-        ev.key.keysym.mod = mod;
-        SDL_PushEvent(&ev);
-    }
+    static void key(SDL_Keycode k, bool down, Uint16 mod = KMOD_NONE) { pushKey(k, down, mod); }
     static void tap(SDL_Keycode k, Uint16 mod = KMOD_NONE) { key(k, true, mod), key(k, false, mod); }
     static void mouseMoved() {
         SDL_Event ev{};
