@@ -6,6 +6,7 @@ import contextlib
 import fcntl
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -167,8 +168,18 @@ class Browser:
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})
 
-    def reload(self):
+    def reload(self, timeout=30):
+        """Reloads the page and returns once the new document has loaded, so that nothing read
+        after it comes from the old one."""
+        seen = len(self.events)
         self.send("Page.reload", {"ignoreCache": True})
+        end = time.monotonic() + timeout
+        while not any(e.get("method") == "Page.loadEventFired" and e.get("sessionId") == self.session
+                      for e in self.events[seen:]):
+            left = end - time.monotonic()
+            if b"\0" not in self._buffer and (left <= 0 or not select.select([self._from_browser], [], [], left)[0]):
+                raise BrowserError("timed out waiting for the page to load again")
+            self.events.append(self._read_message())
 
     def evaluate(self, expression):
         r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True, "awaitPromise": True})

@@ -110,7 +110,6 @@ def run(url, shots):
             b.screenshot(os.path.join(shots, "game.png"))
 
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         text = b.evaluate("FS.readFile('/save/Ping.pong', {encoding: 'utf8'})")
         check("forceTutorial=0" in text, "after the reload the settings are still written")
@@ -124,7 +123,6 @@ def run(url, shots):
         check(True, "after the reload a tap on Play skips the tutorial")
 
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.key("Enter", "Enter", 13)  # the focus shows on the first button, Play
         check(b.evaluate("Module.room") == "title", "the first key press only shows the focus")
@@ -145,7 +143,6 @@ def run(url, shots):
         check(True, "the mouse takes the pointer back")
 
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.click(*room_to_page(b, *QUIT))
         b.wait_for("Module.ended === true", 5, "the game ending on Quit")

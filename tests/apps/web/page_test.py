@@ -139,7 +139,6 @@ def pixel_scale(url):
         b.evaluate("FS.writeFile('/save/Ping.pong', FS.readFile('/save/Ping.pong', {encoding: 'utf8'})"
                    ".replace(/pixels=1/, 'pixels=3')); new Promise(done => EB.persist(done))")
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.wait_for("document.getElementById('screen').width === 288", 10, "the surface at 3x")
         check(b.evaluate(rect) == before, f"at 3x pixels the picture is as large as at 1x ({before}), and finer")
@@ -159,7 +158,6 @@ def offline_and_framed(url):
         b.send("Network.emulateNetworkConditions",
                {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.wait_for("EB.buffers.size > 0 && Array.from(EB.buffers.values()).every(x => x.decoded)", 20,
                    "the sounds offline")
