@@ -171,8 +171,15 @@ class Browser:
     def reload(self, timeout=30):
         """Reloads the page and returns once the new document has loaded, so that nothing read
         after it comes from the old one."""
+        with self.loading(timeout):
+            self.send("Page.reload", {"ignoreCache": True})
+
+    @contextlib.contextmanager
+    def loading(self, timeout=30):
+        """For a block that makes the page load again (a reload, or a click on a button that
+        reloads it): returns once the new document has loaded."""
         seen = len(self.events)
-        self.send("Page.reload", {"ignoreCache": True})
+        yield
         end = time.monotonic() + timeout
         while not any(e.get("method") == "Page.loadEventFired" and e.get("sessionId") == self.session
                       for e in self.events[seen:]):

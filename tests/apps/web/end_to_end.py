@@ -150,8 +150,8 @@ def run(url, shots):
         time.sleep(0.3)
         check(b.evaluate("Module.steps") == steps and "Play again" in b.evaluate(
             "document.getElementById('message').textContent"), "Quit stops the game and the page says so")
-        b.evaluate("document.querySelector('#message button').click()")
-        time.sleep(0.3)
+        with b.loading():
+            b.evaluate("document.querySelector('#message button').click()")
         wait_title(b)
         check(True, "the page's button starts the game again")
         errors = b.console_errors()

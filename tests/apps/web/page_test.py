@@ -201,8 +201,8 @@ def error_pages(url):
         check(b.evaluate("document.querySelector('#message button').textContent") == "Try again",
               "a failed download says so, with a retry")
         b.send("Network.setBlockedURLs", {"urls": []})
-        b.evaluate("document.querySelector('#message button').click()")
-        time.sleep(0.3)
+        with b.loading():
+            b.evaluate("document.querySelector('#message button').click()")
         wait_title(b)
         check(True, "the retry starts the game")
     finally:
