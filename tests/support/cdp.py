@@ -253,3 +253,19 @@ class Browser:
             if e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] in ("error", "warning"):
                 out.append(" ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]))
         return out
+
+
+def browser(url=None, before=None):
+    """A browser with its page attached, which runs `before` ahead of the page's own scripts
+    and opens `url`; closed again when any of that fails."""
+    b = Browser()
+    try:
+        b.open_page()
+        if before:
+            b.on_new_document(before)
+        if url:
+            b.navigate(url)
+    except BaseException:
+        b.close()
+        raise
+    return b

@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import Browser, BrowserError, served  # noqa: E402
+from cdp import BrowserError, browser, served  # noqa: E402
 
 PLAY = (48, 80)  # the Play button, in room pixels
 QUIT = (48, 128)
@@ -61,10 +61,8 @@ def check(cond, what):
 
 
 def run(url, shots):
-    b = Browser()
+    b = browser(url)
     try:
-        b.open_page()
-        b.navigate(url)
         wait_title(b)
         size = b.evaluate(
             "(() => { const s = document.getElementById('screen'); const r = s.getBoundingClientRect();"

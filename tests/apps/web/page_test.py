@@ -18,20 +18,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import Browser, BrowserError, served  # noqa: E402
+from cdp import BrowserError, browser, served  # noqa: E402
 from end_to_end import PLAY, check, room_to_page, through_tutorial, wait_title  # noqa: E402
 
 MESSAGE = "(() => { const m = document.getElementById('message'); return !m || m.hidden ? '' : m.textContent; })()"
-
-
-def browser(url=None, before=None):
-    b = Browser()
-    b.open_page()
-    if before:
-        b.on_new_document(before)
-    if url:
-        b.navigate(url)
-    return b
 
 
 def read_save(b, name):
@@ -191,9 +181,8 @@ def error_pages(url):
         finally:
             b.close()
 
-    b = Browser()
+    b = browser()
     try:
-        b.open_page()
         b.send("Network.enable")
         b.send("Network.setBlockedURLs", {"urls": ["*.wasm"]})
         b.navigate(url)

@@ -8,16 +8,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import Browser, BrowserError, served  # noqa: E402
+from cdp import BrowserError, browser, served  # noqa: E402
 
 
 def main():
     b = None
     try:
         with served(sys.argv[1]) as base:
-            b = Browser()
-            b.open_page()
-            b.navigate(base + "renderer_test.html")
+            b = browser(base + "renderer_test.html")
             b.wait_for("typeof Module !== 'undefined' && Module.testsDone === true", 30, "the renderer's checks")
             print(b.evaluate("Module.testReport"), end="")
             failures = b.evaluate("Module.testFailures")
