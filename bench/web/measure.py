@@ -14,7 +14,6 @@ Not a test: it prints figures, to be read on a quiet machine.
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import time
 
@@ -22,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "apps", "web"))
-from cdp import SERVE, Browser  # noqa: E402
+from cdp import Browser, served  # noqa: E402
 import end_to_end as e2e  # noqa: E402
 
 
@@ -103,9 +102,8 @@ def main():
     total, packed, count, music = downloads(a.site)
     print(f"downloads: {total / 1e6:.2f} MB in {count} files (with {packed / 1e6:.2f} MB of gzip copies), "
           f"of which music {music / 1e6:.2f} MB")
-    server = subprocess.Popen([sys.executable, SERVE, a.site, "--port", "0"], stdout=subprocess.PIPE, text=True)
-    try:
-        url = server.stdout.readline().strip() + "index.html"
+    with served(a.site) as base:
+        url = base + "index.html"
         loads = [cold_load(url) for _ in range(a.loads)]
         firsts = [f for f, _, _ in loads]
         titles = [t for _, t, _ in loads]
@@ -124,9 +122,6 @@ def main():
               f"worst {max(steps):.2f} ms, over 4 ms: {sum(t > 4 for t in steps)}")
         print(f"animation frames: {len(gaps)}, median gap {statistics.median(gaps):.1f} ms, "
               f"longer than 20 ms: {sum(g > 20 for g in gaps)}")
-    finally:
-        server.terminate()
-        server.wait()
     return 0
 
 

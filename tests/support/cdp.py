@@ -2,11 +2,14 @@
 messages ended by a zero byte on file descriptors 3 and 4), for Debian's headless Chromium.
 """
 import base64
+import contextlib
 import fcntl
 import json
 import os
+import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -16,6 +19,18 @@ SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sr
 
 class BrowserError(RuntimeError):
     pass
+
+
+@contextlib.contextmanager
+def served(site):
+    """The site on the page's own server at a free port, for the length of the block; gives its
+    address (ending in a slash)."""
+    server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
+    try:
+        yield server.stdout.readline().strip()
+    finally:
+        server.terminate()
+        server.wait()
 
 
 def find_chromium():
@@ -153,8 +168,25 @@ class Browser:
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})
 
-    def reload(self):
-        self.send("Page.reload", {"ignoreCache": True})
+    def reload(self, timeout=30):
+        """Reloads the page and returns once the new document has loaded, so that nothing read
+        after it comes from the old one."""
+        with self.loading(timeout):
+            self.send("Page.reload", {"ignoreCache": True})
+
+    @contextlib.contextmanager
+    def loading(self, timeout=30):
+        """For a block that makes the page load again (a reload, or a click on a button that
+        reloads it): returns once the new document has loaded."""
+        seen = len(self.events)
+        yield
+        end = time.monotonic() + timeout
+        while not any(e.get("method") == "Page.loadEventFired" and e.get("sessionId") == self.session
+                      for e in self.events[seen:]):
+            left = end - time.monotonic()
+            if b"\0" not in self._buffer and (left <= 0 or not select.select([self._from_browser], [], [], left)[0]):
+                raise BrowserError("timed out waiting for the page to load again")
+            self.events.append(self._read_message())
 
     def evaluate(self, expression):
         r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True, "awaitPromise": True})
@@ -221,3 +253,19 @@ class Browser:
             if e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] in ("error", "warning"):
                 out.append(" ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]))
         return out
+
+
+def browser(url=None, before=None):
+    """A browser with its page attached, which runs `before` ahead of the page's own scripts
+    and opens `url`; closed again when any of that fails."""
+    b = Browser()
+    try:
+        b.open_page()
+        if before:
+            b.on_new_document(before)
+        if url:
+            b.navigate(url)
+    except BaseException:
+        b.close()
+        raise
+    return b

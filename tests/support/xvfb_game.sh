@@ -78,6 +78,9 @@ xvfb_in_scene() {
     return 1
 }
 wait_scene() { xvfb_poll "${2:-30}" xvfb_in_scene "$1" || fail "the scene is \"$(scene)\", not \"$1\""; }
+# The button lit now, as the verbose log last told it.
+lit() { sed -n 's/^eyebounce: lit: //p' "$log" | tail -1; }
+lit_is() { [[ $(lit) == "$1" ]]; }
 
 # Drawn: more than 1 % of the picture is not black, in more than two colours.
 xvfb_drawn() {

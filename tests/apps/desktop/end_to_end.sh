@@ -59,9 +59,6 @@ echo "close: status 0, settings saved"
 
 # ---- run 3: the keys alone ----
 start_game "$work/run3" "$game"
-# The button lit now, as the verbose log last told it.
-lit() { sed -n 's/^eyebounce: lit: //p' "$log" | tail -1; }
-lit_is() { [[ $(lit) == "$1" ]]; }
 # Sends keys, each in steps of its own, then waits up to 5 s for the button lit to be $1: what
 # Enter presses next.
 keys_then_lit() {

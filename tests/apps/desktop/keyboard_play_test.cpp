@@ -19,6 +19,7 @@
 #include "screens/ui_button.h"
 #include "startup/init.h"
 #include "support/sdl_dummy_video.h"
+#include "support/sdl_input_rig.h"
 #include "support/virtual_pad.h"
 
 #include <SDL.h>
@@ -28,12 +29,6 @@
 #include <optional>
 
 namespace {
-
-struct RigPicture : PictureSource {
-    ScreenRect picture() const override { return {0, 0, 576, 960}; }
-    int roomWidth() const override { return 96; }
-    int roomHeight() const override { return 160; }
-};
 
 class KeyboardPlay : public SdlDummyVideo {
   protected:
@@ -68,12 +63,7 @@ class KeyboardPlay : public SdlDummyVideo {
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
     }
-    static void key(SDL_Keycode k, bool down) {
-        SDL_Event ev{};
-        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.keysym.sym = k;
-        SDL_PushEvent(&ev);
-    }
+    static void key(SDL_Keycode k, bool down) { pushKey(k, down); }
     // A key pressed and let go within one step.
     void tap(SDL_Keycode k) {
         key(k, true);
@@ -143,7 +133,7 @@ class KeyboardPlay : public SdlDummyVideo {
 
     HeadlessRig rig;
     WorldMenuTargets shown{rig.world};
-    RigPicture picture;
+    FixedPicture picture;
     SdlInput input{picture};
     VirtualPad pad;
     RunRecorder* recorder = nullptr; // watches every step when set

@@ -55,9 +55,7 @@ keeps_geometry() {
         sleep 0.05
     done
 }
-# The button lit now, as the verbose log last told it; waits up to 5 s for it to be $1.
-lit() { sed -n 's/^eyebounce: lit: //p' "$log" | tail -1; }
-lit_is() { [[ $(lit) == "$1" ]]; }
+# Waits up to 5 s for the button lit to be $1.
 wait_lit() { xvfb_poll 5 lit_is "$1" || fail "the button lit is \"$(lit)\", not \"$1\""; }
 # Keys one at a time, each in steps of its own, with a pause after each: a menu page sliding in
 # or out tells nothing of when it stands, and the next key must find it standing. Where a key

@@ -9,12 +9,11 @@ move between the buttons and press Play; Quit stops the game.
 """
 import argparse
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import SERVE, Browser, BrowserError  # noqa: E402
+from cdp import BrowserError, browser, served  # noqa: E402
 
 PLAY = (48, 80)  # the Play button, in room pixels
 QUIT = (48, 128)
@@ -62,10 +61,8 @@ def check(cond, what):
 
 
 def run(url, shots):
-    b = Browser()
+    b = browser(url)
     try:
-        b.open_page()
-        b.navigate(url)
         wait_title(b)
         size = b.evaluate(
             "(() => { const s = document.getElementById('screen'); const r = s.getBoundingClientRect();"
@@ -111,7 +108,6 @@ def run(url, shots):
             b.screenshot(os.path.join(shots, "game.png"))
 
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         text = b.evaluate("FS.readFile('/save/Ping.pong', {encoding: 'utf8'})")
         check("forceTutorial=0" in text, "after the reload the settings are still written")
@@ -125,7 +121,6 @@ def run(url, shots):
         check(True, "after the reload a tap on Play skips the tutorial")
 
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.key("Enter", "Enter", 13)  # the focus shows on the first button, Play
         check(b.evaluate("Module.room") == "title", "the first key press only shows the focus")
@@ -146,7 +141,6 @@ def run(url, shots):
         check(True, "the mouse takes the pointer back")
 
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.click(*room_to_page(b, *QUIT))
         b.wait_for("Module.ended === true", 5, "the game ending on Quit")
@@ -154,8 +148,8 @@ def run(url, shots):
         time.sleep(0.3)
         check(b.evaluate("Module.steps") == steps and "Play again" in b.evaluate(
             "document.getElementById('message').textContent"), "Quit stops the game and the page says so")
-        b.evaluate("document.querySelector('#message button').click()")
-        time.sleep(0.3)
+        with b.loading():
+            b.evaluate("document.querySelector('#message button').click()")
         wait_title(b)
         check(True, "the page's button starts the game again")
         errors = b.console_errors()
@@ -171,16 +165,12 @@ def main():
     a = ap.parse_args()
     if a.shots:
         os.makedirs(a.shots, exist_ok=True)
-    server = subprocess.Popen([sys.executable, SERVE, a.site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
-        url = server.stdout.readline().strip() + "index.html"
-        run(url, a.shots)
+        with served(a.site) as base:
+            run(base + "index.html", a.shots)
     except BrowserError as e:
         print("FAILED:", e, file=sys.stderr)
         return 1
-    finally:
-        server.terminate()
-        server.wait()
     print("web end-to-end: passed")
     return 0
 

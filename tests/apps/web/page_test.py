@@ -13,26 +13,15 @@ import argparse
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import SERVE, Browser, BrowserError  # noqa: E402
+from cdp import BrowserError, browser, served  # noqa: E402
 from end_to_end import PLAY, check, room_to_page, through_tutorial, wait_title  # noqa: E402
 
 MESSAGE = "(() => { const m = document.getElementById('message'); return !m || m.hidden ? '' : m.textContent; })()"
-
-
-def browser(url=None, before=None):
-    b = Browser()
-    b.open_page()
-    if before:
-        b.on_new_document(before)
-    if url:
-        b.navigate(url)
-    return b
 
 
 def read_save(b, name):
@@ -140,7 +129,6 @@ def pixel_scale(url):
         b.evaluate("FS.writeFile('/save/Ping.pong', FS.readFile('/save/Ping.pong', {encoding: 'utf8'})"
                    ".replace(/pixels=1/, 'pixels=3')); new Promise(done => EB.persist(done))")
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.wait_for("document.getElementById('screen').width === 288", 10, "the surface at 3x")
         check(b.evaluate(rect) == before, f"at 3x pixels the picture is as large as at 1x ({before}), and finer")
@@ -160,7 +148,6 @@ def offline_and_framed(url):
         b.send("Network.emulateNetworkConditions",
                {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         b.reload()
-        time.sleep(0.3)
         wait_title(b)
         b.wait_for("EB.buffers.size > 0 && Array.from(EB.buffers.values()).every(x => x.decoded)", 20,
                    "the sounds offline")
@@ -194,9 +181,8 @@ def error_pages(url):
         finally:
             b.close()
 
-    b = Browser()
+    b = browser()
     try:
-        b.open_page()
         b.send("Network.enable")
         b.send("Network.setBlockedURLs", {"urls": ["*.wasm"]})
         b.navigate(url)
@@ -204,8 +190,8 @@ def error_pages(url):
         check(b.evaluate("document.querySelector('#message button').textContent") == "Try again",
               "a failed download says so, with a retry")
         b.send("Network.setBlockedURLs", {"urls": []})
-        b.evaluate("document.querySelector('#message button').click()")
-        time.sleep(0.3)
+        with b.loading():
+            b.evaluate("document.querySelector('#message button').click()")
         wait_title(b)
         check(True, "the retry starts the game")
     finally:
@@ -281,22 +267,20 @@ def main():
             whole = f.read()
         with open(os.path.join(site, "damaged.ebr"), "wb") as f:
             f.write(whole[: len(whole) * 2 // 3])
-    server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     try:
-        url = server.stdout.readline().strip() + "index.html"
-        two_tabs(url)
-        playing(url)
-        pixel_scale(url)
-        offline_and_framed(url)
-        error_pages(url)
-        if a.replay:
-            replay(url, a.replay)
+        with served(site) as base:
+            url = base + "index.html"
+            two_tabs(url)
+            playing(url)
+            pixel_scale(url)
+            offline_and_framed(url)
+            error_pages(url)
+            if a.replay:
+                replay(url, a.replay)
     except BrowserError as e:
         print("FAILED:", e, file=sys.stderr)
         return 1
     finally:
-        server.terminate()
-        server.wait()
         shutil.rmtree(tmp, ignore_errors=True)
     print("web page tests: passed")
     return 0

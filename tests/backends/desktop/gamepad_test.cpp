@@ -6,18 +6,13 @@
 #include "engine/interfaces.h"
 #include "engine/virtual_pointer.h"
 #include "support/sdl_dummy_video.h"
+#include "support/sdl_input_rig.h"
 #include "support/virtual_pad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FixedPicture : PictureSource {
-    ScreenRect picture() const override { return {0, 0, 576, 960}; }
-    int roomWidth() const override { return 96; }
-    int roomHeight() const override { return 160; }
-};
 
 struct PlayThenMenu : MenuTargets {
     bool play = true;

@@ -5,17 +5,12 @@
 #include "engine/interfaces.h"
 #include "engine/virtual_pointer.h"
 #include "support/sdl_dummy_video.h"
+#include "support/sdl_input_rig.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FixedPicture : PictureSource {
-    ScreenRect picture() const override { return {0, 0, 576, 960}; }
-    int roomWidth() const override { return 96; }
-    int roomHeight() const override { return 160; }
-};
 
 class DesktopInput : public SdlDummyVideo {
   protected:
@@ -27,14 +22,14 @@ class DesktopInput : public SdlDummyVideo {
         ev.button.button = SDL_BUTTON_LEFT;
         SDL_PushEvent(&ev);
     }
-    static void key(SDL_Keycode k, bool down, Uint16 mod = KMOD_NONE) {
+    static void key(SDL_Keycode k, bool down, Uint16 mod = KMOD_NONE) { pushKey(k, down, mod); }
+    static void tap(SDL_Keycode k, Uint16 mod = KMOD_NONE) { key(k, true, mod), key(k, false, mod); }
+    static void windowEvent(Uint8 what) {
         SDL_Event ev{};
-        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.keysym.sym = k;
-        ev.key.keysym.mod = mod;
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = what;
         SDL_PushEvent(&ev);
     }
-    static void tap(SDL_Keycode k, Uint16 mod = KMOD_NONE) { key(k, true, mod), key(k, false, mod); }
     static void mouseMoved() {
         SDL_Event ev{};
         ev.type = SDL_MOUSEMOTION;
@@ -69,10 +64,7 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfWhatWasHeld) {
     button(true);
     key(SDLK_ESCAPE, true);
     EXPECT_TRUE(input.poll().buttonHeld);
-    SDL_Event ev{};
-    ev.type = SDL_WINDOWEVENT;
-    ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&ev);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     InputState s = input.poll();
     EXPECT_FALSE(s.buttonHeld);
     // Looking away pauses the game: Escape is held for that one step, and then let go.
@@ -81,8 +73,7 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfWhatWasHeld) {
     EXPECT_FALSE(s.buttonHeld);
     EXPECT_FALSE(s.escapeHeld);
     // Minimising does the same.
-    ev.window.event = SDL_WINDOWEVENT_MINIMIZED;
-    SDL_PushEvent(&ev);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_TRUE(input.poll().escapeHeld);
     EXPECT_FALSE(input.poll().escapeHeld);
 }
@@ -149,10 +140,7 @@ TEST_F(DesktopInput, KeysSteerAVirtualPointerUntilTheMouseMoves) {
     EXPECT_TRUE(input.poll().pressed);
     // The window moved or resized under a pointer at rest (F11, the window manager) leaves the
     // keys steering, for the few polls its pointer motion takes to come.
-    SDL_Event moved{};
-    moved.type = SDL_WINDOWEVENT;
-    moved.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    SDL_PushEvent(&moved);
+    windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
     mouseMoved();
     input.poll();
     mouseMoved();

@@ -5,39 +5,32 @@ prints what it found; fails when any drawing check failed.
     renderer_test.py TESTS_DIR
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from cdp import SERVE, Browser, BrowserError  # noqa: E402
+from cdp import BrowserError, browser, served  # noqa: E402
 
 
 def main():
-    site = sys.argv[1]
-    server = subprocess.Popen([sys.executable, SERVE, site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     b = None
     try:
-        url = server.stdout.readline().strip() + "renderer_test.html"
-        b = Browser()
-        b.open_page()
-        b.navigate(url)
-        b.wait_for("typeof Module !== 'undefined' && Module.testsDone === true", 30, "the renderer's checks")
-        print(b.evaluate("Module.testReport"), end="")
-        failures = b.evaluate("Module.testFailures")
-        errors = b.console_errors()
-        if errors:
-            print("errors on the page:", errors)
-        if failures or errors:
-            print(f"web renderer: {failures} checks failed", file=sys.stderr)
-            return 1
+        with served(sys.argv[1]) as base:
+            b = browser(base + "renderer_test.html")
+            b.wait_for("typeof Module !== 'undefined' && Module.testsDone === true", 30, "the renderer's checks")
+            print(b.evaluate("Module.testReport"), end="")
+            failures = b.evaluate("Module.testFailures")
+            errors = b.console_errors()
+            if errors:
+                print("errors on the page:", errors)
+            if failures or errors:
+                print(f"web renderer: {failures} checks failed", file=sys.stderr)
+                return 1
     except BrowserError as e:
         print("FAILED:", e, file=sys.stderr)
         return 1
     finally:
         if b:
             b.close()
-        server.terminate()
-        server.wait()
     print("web renderer: every check passed")
     return 0
 
