@@ -3,6 +3,7 @@
 
 #include "engine/assets.h"
 #include "engine/draw.h"
+#include "engine/entity_storage.h"
 #include "engine/world.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@ std::size_t World::newServiceId() {
     static std::atomic<std::size_t> next{0};
     return next++;
 }
+
+void* Entity::operator new(std::size_t size) { return entity_storage::allocate(size); }
+void Entity::operator delete(void* p, std::size_t size) noexcept { entity_storage::release(p, size); }
 
 // ---- velocity: one vector, two views ----
 

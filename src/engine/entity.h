@@ -6,10 +6,13 @@
 // types; World stays declared only, for the .cpp to include.
 #include "engine/fields.h"   // IWYU pragma: export
 #include "engine/geometry.h" // IWYU pragma: export
+#include "engine/timers.h"   // IWYU pragma: export
 #include "engine/types.h"    // IWYU pragma: export
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -90,10 +93,17 @@ class Entity {
     // default; a kind may hide this with its own.
     static constexpr unsigned categories = 0;
 
-    Entity() { timers.fill(-1); }
+    Entity() = default;
     virtual ~Entity() = default;
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+    // Entities made with new live side by side in creation order (engine/entity_storage.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept {
+        ::operator delete(p, a);
+    }
 
     // ---- identity ----
     EntityId id() const { return id_; }
@@ -147,7 +157,11 @@ class Entity {
     std::string_view spriteName() const; // "" without a sprite
 
     // ---- timers: twelve per entity, -1 idle ----
-    std::array<double, 12> timers{};
+  private:
+    std::uint64_t seq_ = 0; // creation order, beside the timers: the timer phase orders by it
+
+  public:
+    Timers timers{*this};
 
     // Bounding box of the mask at the current position, or at (px, py); follows the scales
     // and the angle (rotated boxes are bounded by their axis-aligned hull).
@@ -184,6 +198,7 @@ class Entity {
 
   private:
     friend class SolidFlag;
+    friend class Timers;
     World* world_ = nullptr;
     EntityId id_ = kNoEntity;
     std::string_view kindName_;

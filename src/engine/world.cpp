@@ -42,6 +42,7 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     e.x = e.startX = e.prevX = x;
     e.y = e.startY = e.prevY = y;
     e.depth = depth;
+    e.seq_ = nextSeq_++;
     const auto k = std::size_t(kind);
     if (byKind_.size() <= k) {
         byKind_.resize(k + 1);
@@ -53,6 +54,7 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
         e.declareCollisions(collisionTables_[k]);
     }
     if (e.solid) listSolid(e); // made solid before it joined
+    if (e.timers.armed_) listTimed(e);
     byKind_[k].push_back(&e);
     drawNew_.push_back(&e);
     e.handlers_ = handlers;
@@ -155,7 +157,7 @@ void World::markRemoved(Entity& e, bool runDestroy) {
     // Marked first: from here on the entity takes part in nothing, not even in counts its
     // own destruction handler makes.
     e.removed_ = true;
-    anyRemoved_ = true;
+    justRemoved_.push_back(&e);
     if (runDestroy) e.onDestroy();
 }
 
@@ -164,23 +166,46 @@ void World::listSolid(Entity& e) {
     solids_.push_back(&e);
 }
 
+void World::listTimed(Entity& e) {
+    e.timers.listed_ = true;
+    timedNew_.push_back(&e);
+}
+
+// Only the lists a removed entity can be in are looked through.
 void World::reclaim() {
-    if (!anyRemoved_) return;
-    anyRemoved_ = false;
+    if (justRemoved_.empty()) return;
     auto dropRemoved = [](std::vector<Entity*>& list) {
         list.erase(std::remove_if(list.begin(), list.end(), [](Entity* e) { return e->removed_; }),
                    list.end());
     };
-    for (auto& list : byKind_) dropRemoved(list);
-    dropRemoved(solids_);
+    std::vector<KindId>& kinds = removedKinds_;
+    unsigned categories = 0, handlers = 0;
+    bool solid = false, timed = false;
+    for (Entity* e : justRemoved_) {
+        categories |= e->categoryBits_;
+        handlers |= e->handlers_;
+        solid |= e->solid.listed_;
+        timed |= e->timers.listed_;
+        kinds.push_back(e->kind_);
+        byId_.erase(e->id_);
+    }
+    justRemoved_.clear();
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    for (KindId k : kinds) dropRemoved(byKind_[std::size_t(k)]);
+    kinds.clear();
+    for (unsigned bits = categories; bits; bits &= bits - 1)
+        dropRemoved(byCategory_[std::size_t(std::countr_zero(bits))]);
+    if (handlers & kind_handlers::Pointer) dropRemoved(byPointer_);
+    if (handlers & kind_handlers::Step) dropRemoved(byStep_);
+    if (handlers & kind_handlers::EndStep) dropRemoved(byEndStep_);
+    if (solid) dropRemoved(solids_);
+    if (timed) {
+        dropRemoved(timed_);
+        dropRemoved(timedNew_);
+    }
     dropRemoved(drawOrder_);
     dropRemoved(drawNew_);
-    dropRemoved(byPointer_);
-    dropRemoved(byStep_);
-    dropRemoved(byEndStep_);
-    for (auto& list : byCategory_) dropRemoved(list);
-    for (const auto& e : entities_)
-        if (e->removed_) byId_.erase(e->id_);
     entities_.erase(std::remove_if(entities_.begin(), entities_.end(),
                                    [](const std::unique_ptr<Entity>& e) { return e->removed_; }),
                     entities_.end());
@@ -228,29 +253,56 @@ void World::drawFrame() { runDraw(); }
 // less goes idle and fires. A timer armed by a handler during this phase (the entity's own
 // or another's) starts counting at the next step, so "arm for 1 step" means the next step.
 void World::runTimers() {
-    const std::size_t n = entities_.size();
-    timerRunning_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) { // the timers alone are read here
-            const auto& timers = entities_[i + kAhead]->timers;
-            __builtin_prefetch(&timers.front());
-            __builtin_prefetch(&timers.back());
-        }
+    // Those that armed a timer since the last phase join the list in creation order; those
+    // whose timers have all gone idle leave it.
+    std::sort(timedNew_.begin(), timedNew_.end(),
+              [](const Entity* a, const Entity* b) { return a->seq_ < b->seq_; });
+    std::vector<Entity*>& next = timedNext_;
+    next.clear();
+    timerRunning_.clear();
+    auto keep = [&](Entity* e) {
+        Timers& t = e->timers;
         std::uint16_t bits = 0;
-        for (int t = 0; t < 12; ++t)
-            if (entities_[i]->timers[std::size_t(t)] > 0) bits = std::uint16_t(bits | (1u << t));
-        timerRunning_[i] = bits;
+        for (unsigned armed = t.armed_; armed; armed &= armed - 1) {
+            const int k = std::countr_zero(armed);
+            if (t.values_[std::size_t(k)] > 0) bits = std::uint16_t(bits | (1u << k));
+        }
+        t.armed_ = bits;
+        t.listed_ = bits != 0;
+        if (!bits) return;
+        next.push_back(e);
+        timerRunning_.push_back(bits);
+    };
+    std::size_t j = 0;
+    const std::size_t joining = timedNew_.size();
+    // Most join after everyone listed: made since the last phase.
+    const bool allLater = joining == 0 || timed_.empty() || timed_.back()->seq_ < timedNew_.front()->seq_;
+    for (std::size_t i = 0, n = timed_.size(); i < n; ++i) {
+        if (i + kAhead < n) { // the timers alone are read here
+            const Timers& ahead = timed_[i + kAhead]->timers;
+            __builtin_prefetch(&ahead.armed_);
+            __builtin_prefetch(&ahead.values_.back());
+        }
+        Entity* e = timed_[i];
+        if (!allLater)
+            while (j < joining && timedNew_[j]->seq_ < e->seq_) keep(timedNew_[j++]);
+        keep(e);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!timerRunning_[i]) continue; // most entities have no timer running
-        Entity& e = *entities_[i];
-        for (int t = 0; t < 12 && active(e); ++t) {
-            double& timer = e.timers[std::size_t(t)];
-            if (!(timerRunning_[i] & (1u << t)) || timer <= 0) continue;
+    while (j < joining) keep(timedNew_[j++]);
+    timedNew_.clear();
+    timed_.swap(next);
+
+    // Each fires in creation order, those of one entity in timer order.
+    for (std::size_t i = 0, n = timed_.size(); i < n; ++i) {
+        Entity& e = *timed_[i];
+        for (unsigned running = timerRunning_[i]; running && active(e); running &= running - 1) {
+            const int k = std::countr_zero(running);
+            double& timer = e.timers.values_[std::size_t(k)];
+            if (timer <= 0) continue; // stopped by a handler before its turn
             timer -= 1;
             if (timer <= 0) {
-                timer = -1;
-                e.onTimer(t);
+                e.timers.set(std::size_t(k), -1);
+                e.onTimer(k);
             }
         }
     }

@@ -303,6 +303,7 @@ class World {
     bool active(const Entity& e) const { return !e.removed_ && !e.suspended_; }
     void markRemoved(Entity& e, bool runDestroy);
     void listSolid(Entity& e); // e has just been made solid
+    void listTimed(Entity& e); // e has just armed a timer, and is not in the timer phase's list
 
   private:
     void adopt(std::unique_ptr<Entity> e, KindId kind, std::string_view name, unsigned categories, double x,
@@ -391,7 +392,6 @@ class World {
     std::vector<Entity*> byPointer_, byStep_, byEndStep_;
     std::deque<Collisions> collisionTables_; // by KindId
     std::vector<bool> declared_;             // by KindId: declareCollisions has run
-    bool anyRemoved_ = false;
     // Bounding boxes cached for the collision phase, measured again when what they depend
     // on has changed.
     const Box& cachedBox(Entity& e) const;
@@ -425,5 +425,12 @@ class World {
     std::uint64_t stepNumber_ = 0;
     std::vector<std::string> stepLog_;
     std::vector<std::function<void(World&, Draw&)>> overlays_;
-    std::vector<std::uint16_t> timerRunning_; // per entity, at the start of the timer phase
+    // Creation order: the entities that may have a timer running, those that have armed one
+    // since the last timer phase, and the timers running in each of the first as the phase began.
+    std::vector<Entity*> timed_, timedNew_, timedNext_;
+    std::vector<std::uint16_t> timerRunning_;
+    std::uint64_t nextSeq_ = 0;
+    // Marked removed since the last reclaim, and their kinds.
+    std::vector<Entity*> justRemoved_;
+    std::vector<KindId> removedKinds_;
 };

@@ -1,0 +1,76 @@
+#pragma once
+// An entity's twelve timers, -1 idle. They read and write as doubles (`timers[k] = 30`,
+// `timers[k] > 0`, `timers[k] += 0.5`); each write notes which of them may be running, so
+// that the timer phase visits only the entities with a timer running, and of those only the
+// timers that are. A loop over them all through begin() may write any, so it counts as
+// writing every one.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+
+class Entity;
+
+class Timers {
+  public:
+    static constexpr std::size_t kCount = 12;
+    using Values = std::array<double, kCount>;
+
+    explicit Timers(Entity& owner) : owner_(&owner) { values_.fill(-1); }
+    Timers(const Timers&) = delete;
+    Timers& operator=(const Timers&) = delete;
+    Timers& operator=(const Values& v);
+
+    // One timer, as a double that notes its writes.
+    class Slot {
+      public:
+        operator double() const { return t_->values_[k_]; }
+        Slot& operator=(double v) {
+            t_->set(k_, v);
+            return *this;
+        }
+        Slot& operator=(const Slot& o) { return *this = double(o); }
+        Slot& operator+=(double v) { return *this = double(*this) + v; }
+        Slot& operator-=(double v) { return *this = double(*this) - v; }
+        Slot& operator*=(double v) { return *this = double(*this) * v; }
+        Slot& operator/=(double v) { return *this = double(*this) / v; }
+
+      private:
+        friend class Timers;
+        Slot(Timers* t, std::size_t k) : t_(t), k_(k) {}
+        Timers* t_;
+        std::size_t k_;
+    };
+    Slot operator[](std::size_t k) { return Slot(this, k); }
+    double operator[](std::size_t k) const { return values_[k]; }
+    static constexpr std::size_t size() { return kCount; }
+    double* begin() {
+        mayRun(kAll);
+        return values_.data();
+    }
+    double* end() { return values_.data() + kCount; }
+    const double* begin() const { return values_.data(); }
+    const double* end() const { return values_.data() + kCount; }
+    const Values& values() const { return values_; }
+
+  private:
+    friend class World;
+    static constexpr std::uint16_t kAll = (1u << kCount) - 1;
+    void set(std::size_t k, double v) {
+        values_[k] = v;
+        if (v > 0) mayRun(std::uint16_t(1u << k));
+        else
+            armed_ = std::uint16_t(armed_ & ~(1u << k));
+    }
+    void mayRun(std::uint16_t bits) {
+        armed_ = std::uint16_t(armed_ | bits);
+        if (!listed_) list();
+    }
+    void list(); // joins the world's list of entities with timers that may run
+    Entity* owner_;
+    std::uint16_t armed_ = 0; // a superset of the timers running (> 0)
+    bool listed_ = false;     // in its world's list
+    Values values_;
+};
+
+void to_json(nlohmann::json& j, const Timers& t);
