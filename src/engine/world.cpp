@@ -61,6 +61,8 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     if (handlers & kind_handlers::Pointer) byPointer_.push_back(&e);
     if (handlers & kind_handlers::Step) byStep_.push_back(&e);
     if (handlers & kind_handlers::EndStep) byEndStep_.push_back(&e);
+    if (handlers & kind_handlers::LeaveRoom) byLeaveRoom_.push_back(&e);
+    if (handlers & kind_handlers::PreDraw) ++preDrawers_;
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
     byId_[e.id_] = &e;
@@ -184,6 +186,7 @@ void World::reclaim() {
     for (Entity* e : justRemoved_) {
         categories |= e->categoryBits_;
         handlers |= e->handlers_;
+        if (e->handlers_ & kind_handlers::PreDraw) --preDrawers_;
         solid |= e->solid.listed_;
         timed |= e->timers.listed_;
         kinds.push_back(e->kind_);
@@ -199,6 +202,7 @@ void World::reclaim() {
     if (handlers & kind_handlers::Pointer) dropRemoved(byPointer_);
     if (handlers & kind_handlers::Step) dropRemoved(byStep_);
     if (handlers & kind_handlers::EndStep) dropRemoved(byEndStep_);
+    if (handlers & kind_handlers::LeaveRoom) dropRemoved(byLeaveRoom_);
     if (solid) dropRemoved(solids_);
     if (timed) {
         dropRemoved(timed_);
@@ -365,9 +369,8 @@ void World::runMotion() {
 void World::runLeaveRoom() {
     const double w = roomWidth_, h = roomHeight_;
     eachActive(
-        entities_,
+        byLeaveRoom_,
         [&](Entity& e) {
-            if (!(e.handlers_ & kind_handlers::LeaveRoom)) return; // it would not hear of it
             const Box b = e.bbox();
             bool outside;
             if (b.empty()) outside = e.x < 0 || e.x >= w || e.y < 0 || e.y >= h;
@@ -411,13 +414,21 @@ const std::vector<Entity*>& World::drawOrder() {
     return drawOrder_;
 }
 
+// Without an entity that has a pre-draw handler, the draw order waits for the draw.
 void World::runPreDraw() {
+    drawOrderCurrent_ = false;
+    if (preDrawers_ == 0) return;
     const std::vector<Entity*>& order = drawOrder();
+    std::uint64_t called = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         prefetchAhead(order, i);
         const Entity& e = *order[i];
-        if (active(e) && e.visible && (e.handlers_ & kind_handlers::PreDraw)) order[i]->onPreDraw();
+        if (active(e) && e.visible && (e.handlers_ & kind_handlers::PreDraw)) {
+            order[i]->onPreDraw();
+            ++called;
+        }
     }
+    drawOrderCurrent_ = called == 0; // nothing can have changed a depth since it was sorted
 }
 
 // By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
@@ -425,7 +436,9 @@ void World::runPreDraw() {
 void World::runDraw() {
     std::vector<Entity*>& items = drawItems_;
     items.clear();
-    for (Entity* e : drawOrder())
+    const bool current = drawOrderCurrent_ && drawNew_.empty();
+    drawOrderCurrent_ = false;
+    for (Entity* e : current ? drawOrder_ : drawOrder())
         if (active(*e) && e->visible) items.push_back(e);
     std::vector<const Layer*>& layers = drawLayers_;
     layers.clear();

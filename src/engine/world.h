@@ -387,9 +387,11 @@ class World {
     std::deque<std::vector<Entity*>> byKind_;
     // By category bit, creation order: the members of each category.
     std::array<std::vector<Entity*>, 32> byCategory_;
-    // Creation order: the entities whose kinds have pointer, step or end step handlers of
-    // their own.
-    std::vector<Entity*> byPointer_, byStep_, byEndStep_;
+    // Creation order: the entities whose kinds have pointer, step, end step or leaving the room
+    // handlers of their own.
+    std::vector<Entity*> byPointer_, byStep_, byEndStep_, byLeaveRoom_;
+    std::size_t preDrawers_ = 0;             // entities whose kinds have a pre-draw handler
+    bool drawOrderCurrent_ = false;          // sorted by the pre-draw, and nothing has run since
     std::deque<Collisions> collisionTables_; // by KindId
     std::vector<bool> declared_;             // by KindId: declareCollisions has run
     // Bounding boxes cached for the collision phase, measured again when what they depend
