@@ -81,13 +81,17 @@ class Entity {
     bool removed_ = false;
     bool suspended_ = false;
     bool pointerInside_ = false;
+
+  public:
+    bool visible = true;
+
+  private:
     unsigned handlers_ = ~0u; // kind_handlers bits: which handlers its kind has of its own
     KindId kind_ = -1;
     double drawDepth_ = 0; // the depth it was sorted for drawing by
 
   public:
     double depth = 0;
-    bool visible = true;
 
     // The categories a kind belongs to, one bit each; the game names the bits. None by
     // default; a kind may hide this with its own.
@@ -118,13 +122,23 @@ class Entity {
     bool suspended() const { return suspended_; }
 
     // ---- position and motion ----
+    // What the motion reads and writes comes next, the animation's included, so that its walk
+    // reads two lines of each entity.
     double x = 0, y = 0;
-    double startX = 0, startY = 0; // creation position
-    double prevX = 0, prevY = 0;   // position at the start of this step's motion
-    double gravity = 0;            // added to the velocity each step, pointing down (270)
+    double prevX = 0, prevY = 0; // position at the start of this step's motion
+    double gravity = 0;          // added to the velocity each step, pointing down (270)
 
   private:
-    double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0; // beside the position: motion reads both
+    double hspeed_ = 0, vspeed_ = 0;
+
+  public:
+    const Sprite* sprite = nullptr;
+    double frame = 0;
+    double frameSpeed = 1;         // frames per step
+    double startX = 0, startY = 0; // creation position
+
+  private:
+    double speed_ = 0, direction_ = 0;
 
   public:
     // Velocity is stored once; these are its two views. Setting hspeed or vspeed recomputes
@@ -139,11 +153,8 @@ class Entity {
     void setDirection(double degrees);
     void setVelocity(double h, double v); // both at once
 
-    // ---- look ----
-    const Sprite* sprite = nullptr;
+    // ---- look (the sprite, its frame and the frame speed are with the motion) ----
     const Sprite* mask = nullptr; // collision mask; the sprite's own when null
-    double frame = 0;
-    double frameSpeed = 1; // frames per step
     double xScale = 1, yScale = 1, angle = 0, alpha = 1;
     Color blend = kWhite;
     SolidFlag solid{*this};

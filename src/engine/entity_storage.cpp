@@ -8,7 +8,8 @@
 namespace entity_storage {
 namespace {
 
-constexpr std::size_t kAlign = 16;
+// Each entity starts on a cache line of its own, so that its head is one line to every walk.
+constexpr std::size_t kAlign = 64;
 constexpr std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 // `refs` counts the chunk's entities, and one more while a thread is still filling it. Each

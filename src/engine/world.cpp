@@ -62,6 +62,7 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     if (handlers & kind_handlers::Step) byStep_.push_back(&e);
     if (handlers & kind_handlers::EndStep) byEndStep_.push_back(&e);
     if (handlers & kind_handlers::LeaveRoom) byLeaveRoom_.push_back(&e);
+    if (!collisionTables_[k].entries.empty()) byColliding_.push_back(&e);
     if (handlers & kind_handlers::PreDraw) ++preDrawers_;
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
@@ -182,13 +183,14 @@ void World::reclaim() {
     };
     std::vector<KindId>& kinds = removedKinds_;
     unsigned categories = 0, handlers = 0;
-    bool solid = false, timed = false;
+    bool solid = false, timed = false, colliding = false;
     for (Entity* e : justRemoved_) {
         categories |= e->categoryBits_;
         handlers |= e->handlers_;
         if (e->handlers_ & kind_handlers::PreDraw) --preDrawers_;
         solid |= e->solid.listed_;
         timed |= e->timers.listed_;
+        colliding |= !collisionTables_[std::size_t(e->kind_)].entries.empty();
         kinds.push_back(e->kind_);
         byId_.erase(e->id_);
     }
@@ -204,6 +206,7 @@ void World::reclaim() {
     if (handlers & kind_handlers::EndStep) dropRemoved(byEndStep_);
     if (handlers & kind_handlers::LeaveRoom) dropRemoved(byLeaveRoom_);
     if (solid) dropRemoved(solids_);
+    if (colliding) dropRemoved(byColliding_);
     if (timed) {
         dropRemoved(timed_);
         dropRemoved(timedNew_);

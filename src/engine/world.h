@@ -390,6 +390,7 @@ class World {
     // Creation order: the entities whose kinds have pointer, step, end step or leaving the room
     // handlers of their own.
     std::vector<Entity*> byPointer_, byStep_, byEndStep_, byLeaveRoom_;
+    std::vector<Entity*> byColliding_;       // creation order: those whose kinds have a collision table
     std::size_t preDrawers_ = 0;             // entities whose kinds have a pre-draw handler
     bool drawOrderCurrent_ = false;          // sorted by the pre-draw, and nothing has run since
     std::deque<Collisions> collisionTables_; // by KindId

@@ -356,7 +356,7 @@ void World::collideWith(Entity& self, std::size_t table, std::size_t entry,
 // For each entity with a collision table, each entry in order, each touching partner in
 // creation order: the handler runs with the partner; a removed entity stops there.
 void World::runCollisions() {
-    const std::size_t n = entities_.size();
+    const std::size_t n = byColliding_.size(), all = entities_.size();
     if (kindGrids_.size() < byKind_.size()) kindGrids_.resize(byKind_.size());
     // Grids are brought up to date in every phase: anything may have moved since the last.
     for (auto& g : kindGrids_) g.checkedAt = UINT64_MAX;
@@ -370,10 +370,10 @@ void World::runCollisions() {
     // Entries for several categories at once, rare: their members listed when first needed.
     std::map<unsigned, std::pair<std::vector<Entity*>, Grid>> mixed;
     for (std::size_t i = 0; i < n; ++i) {
-        prefetchAhead(entities_, i);
-        Entity& self = *entities_[i];
+        prefetchAhead(byColliding_, i);
+        Entity& self = *byColliding_[i];
         const std::size_t k = std::size_t(self.kind_);
-        if (!active(self) || collisionTables_[k].entries.empty() || !maskOf(self)) continue;
+        if (!active(self) || !maskOf(self)) continue;
         // Indexed afresh each time: a handler may create a new kind, which grows the tables.
         const std::size_t entryCount = collisionTables_[k].entries.size();
         for (std::size_t en = 0; en < entryCount && active(self); ++en) {
@@ -394,7 +394,7 @@ void World::runCollisions() {
                 auto [it, added] = mixed.try_emplace(category);
                 auto& [list, grid] = it->second;
                 if (added)
-                    for (std::size_t j = 0; j < n; ++j)
+                    for (std::size_t j = 0; j < all; ++j)
                         if (entities_[j]->categoryBits_ & category) list.push_back(entities_[j].get());
                 collideWith(self, k, en, list, list.size(), grid);
             }
