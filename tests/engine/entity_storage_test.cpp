@@ -15,13 +15,9 @@ using namespace enginetest;
 
 namespace {
 
-class Plain : public Entity {
-    EB_KIND(Plain)
-};
-
-class Huge : public Entity { // more than a chunk holds
-    EB_KIND(Huge)
-  public:
+// Made with new alone, outside any world.
+struct Plain : Entity {};
+struct Huge : Entity { // more than a chunk holds
     std::array<char, entity_storage::kChunkBytes> bulk{};
 };
 
