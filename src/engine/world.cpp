@@ -130,7 +130,7 @@ int World::countNamed(std::string_view kindName) const {
 
 int World::countCategory(unsigned category) const {
     int n = 0;
-    if (std::has_single_bit(category)) {
+    if (singleCategory(category)) {
         for (const Entity* e : byCategory_[std::size_t(std::countr_zero(category))]) n += active(*e);
         return n;
     }

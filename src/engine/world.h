@@ -76,6 +76,10 @@ template <class T> constexpr unsigned of() {
 }
 } // namespace kind_handlers
 
+// Whether a category mask names one category. std::has_single_bit would count the bits, which
+// without a popcount instruction in the baseline target is a library call.
+constexpr bool singleCategory(unsigned bits) { return bits != 0 && (bits & (bits - 1)) == 0; }
+
 // Kinds known by name, for room placements. Filled by EB_REGISTER_KIND at start-up.
 class KindRegistry {
   public:
@@ -190,7 +194,7 @@ class World {
             if (active(*list[i])) f(static_cast<T&>(*list[i]));
     }
     template <class F> void forEachCategory(unsigned category, F&& f) {
-        if (!std::has_single_bit(category)) {
+        if (!singleCategory(category)) {
             for (Entity* e : snapshotCategory(category))
                 if (active(*e)) f(*e);
             return;

@@ -159,7 +159,7 @@ Entity* World::touchingKind(const Entity& e, double px, double py, KindId kind, 
             if (touches(*o)) return o;
         return nullptr;
     }
-    if (std::has_single_bit(category)) {
+    if (singleCategory(category)) {
         for (Entity* o : byCategory_[std::size_t(std::countr_zero(category))])
             if (touches(*o)) return o;
         return nullptr;
@@ -194,7 +194,7 @@ Entity* World::lineHitKind(double x1, double y1, double x2, double y2, KindId ki
             if (active(*o) && hits(*o)) return o;
         return nullptr;
     }
-    if (std::has_single_bit(category)) {
+    if (singleCategory(category)) {
         for (Entity* o : byCategory_[std::size_t(std::countr_zero(category))])
             if (active(*o) && hits(*o)) return o;
         return nullptr;
@@ -215,7 +215,7 @@ Entity* World::nearestKind(KindId kind, unsigned category, double px, double py)
     if (kind >= 0) {
         if (std::size_t(kind) < byKind_.size())
             for (Entity* o : byKind_[std::size_t(kind)]) consider(o);
-    } else if (std::has_single_bit(category)) {
+    } else if (singleCategory(category)) {
         for (Entity* o : byCategory_[std::size_t(std::countr_zero(category))]) consider(o);
     } else {
         for (const auto& o : entities_)
@@ -384,7 +384,7 @@ void World::runCollisions() {
                 collideWith(self, k, en, byKind_[std::size_t(kind)], m, kindGrids_[std::size_t(kind)]);
             } else {
                 const unsigned category = collisionTables_[k].entries[en].category;
-                if (std::has_single_bit(category)) {
+                if (singleCategory(category)) {
                     const auto bit = std::size_t(std::countr_zero(category));
                     if (categoryGrids_.size() <= bit) categoryGrids_.resize(bit + 1);
                     collideWith(self, k, en, byCategory_[bit], categoryCounts[bit], categoryGrids_[bit]);
