@@ -262,8 +262,9 @@ void World::drawFrame() { runDraw(); }
 void World::runTimers() {
     // Those that armed a timer since the last phase join the list in creation order; those
     // whose timers have all gone idle leave it.
-    std::sort(timedNew_.begin(), timedNew_.end(),
-              [](const Entity* a, const Entity* b) { return a->seq_ < b->seq_; });
+    auto earlier = [](const Entity* a, const Entity* b) { return a->seq_ < b->seq_; };
+    if (!std::is_sorted(timedNew_.begin(), timedNew_.end(), earlier)) // mostly they are
+        std::sort(timedNew_.begin(), timedNew_.end(), earlier);
     std::vector<Entity*>& next = timedNext_;
     next.clear();
     timerRunning_.clear();
@@ -441,8 +442,11 @@ void World::runDraw() {
     items.clear();
     const bool current = drawOrderCurrent_ && drawNew_.empty();
     drawOrderCurrent_ = false;
-    for (Entity* e : current ? drawOrder_ : drawOrder())
-        if (active(*e) && e->visible) items.push_back(e);
+    const std::vector<Entity*>& order = current ? drawOrder_ : drawOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        prefetchAhead(order, i);
+        if (active(*order[i]) && order[i]->visible) items.push_back(order[i]);
+    }
     std::vector<const Layer*>& layers = drawLayers_;
     layers.clear();
     for (const Layer& l : layers_)
@@ -458,7 +462,7 @@ void World::runDraw() {
     auto drawLayer = [&](const Layer& l) { draw_.sprite(l.sprite, 0, l.sprite->originX, l.sprite->originY); };
     std::size_t nextLayer = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        prefetchAhead(items, i);
+        prefetchAhead(items, i, &Entity::alpha); // what drawing itself reads, the look included
         Entity* e = items[i];
         while (nextLayer < layers.size() && !(layers[nextLayer]->depth < e->drawDepth_))
             drawLayer(*layers[nextLayer++]);
