@@ -43,8 +43,9 @@ struct Filling {
     Filling() = default;
     Filling(const Filling&) = delete;
     Filling& operator=(const Filling&) = delete;
-    ~Filling() {
+    ~Filling() { // the thread ends: its chunk goes with its last entity
         if (chunk) unref(chunk);
+        chunk = nullptr;
     }
 };
 thread_local Filling filling;
