@@ -1,9 +1,9 @@
 #pragma once
 // An entity's twelve timers, -1 idle. They read and write as doubles (`timers[k] = 30`,
-// `timers[k] > 0`, `timers[k] += 0.5`); each write notes which of them may be running, so
-// that the timer phase visits only the entities with a timer running, and of those only the
-// timers that are. A loop over them all through begin() may write any, so it counts as
-// writing every one.
+// `timers[k] > 0`, `timers[k] += 0.5`); each write notes whether that timer now runs, so
+// that the timer phase visits only the entities with a timer running and finds which without
+// reading the values. A loop over them all through begin() may write any, so after one the
+// phase reads the values to find out.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +45,8 @@ class Timers {
     double operator[](std::size_t k) const { return values_[k]; }
     static constexpr std::size_t size() { return kCount; }
     double* begin() {
-        mayRun(kAll);
+        unsure_ = true;
+        if (!listed_) list();
         return values_.data();
     }
     double* end() { return values_.data() + kCount; }
@@ -55,20 +56,29 @@ class Timers {
 
   private:
     friend class World;
-    static constexpr std::uint16_t kAll = (1u << kCount) - 1;
     void set(std::size_t k, double v) {
         values_[k] = v;
-        if (v > 0) mayRun(std::uint16_t(1u << k));
-        else
+        if (v > 0) {
+            armed_ = std::uint16_t(armed_ | (1u << k));
+            if (!listed_) list();
+        } else {
             armed_ = std::uint16_t(armed_ & ~(1u << k));
+        }
     }
-    void mayRun(std::uint16_t bits) {
-        armed_ = std::uint16_t(armed_ | bits);
-        if (!listed_) list();
+    // The timers running (> 0), read again from the values after a loop through begin().
+    std::uint16_t running() {
+        if (unsure_) {
+            unsure_ = false;
+            armed_ = 0;
+            for (std::size_t k = 0; k < kCount; ++k)
+                if (values_[k] > 0) armed_ = std::uint16_t(armed_ | (1u << k));
+        }
+        return armed_;
     }
-    void list(); // joins the world's list of entities with timers that may run
+    void list(); // joins the world's list of entities with timers running
     Entity* owner_;
-    std::uint16_t armed_ = 0; // a superset of the timers running (> 0)
+    std::uint16_t armed_ = 0; // the timers running (> 0), unless unsure_
+    bool unsure_ = false;     // written through begin() since last looked at
     bool listed_ = false;     // in its world's list
     Values values_;
 };

@@ -270,12 +270,7 @@ void World::runTimers() {
     timerRunning_.clear();
     auto keep = [&](Entity* e) {
         Timers& t = e->timers;
-        std::uint16_t bits = 0;
-        for (unsigned armed = t.armed_; armed; armed &= armed - 1) {
-            const int k = std::countr_zero(armed);
-            if (t.values_[std::size_t(k)] > 0) bits = std::uint16_t(bits | (1u << k));
-        }
-        t.armed_ = bits;
+        const std::uint16_t bits = t.running();
         t.listed_ = bits != 0;
         if (!bits) return;
         next.push_back(e);
@@ -286,11 +281,8 @@ void World::runTimers() {
     // Most join after everyone listed: made since the last phase.
     const bool allLater = joining == 0 || timed_.empty() || timed_.back()->seq_ < timedNew_.front()->seq_;
     for (std::size_t i = 0, n = timed_.size(); i < n; ++i) {
-        if (i + kAhead < n) { // the timers alone are read here
-            const Timers& ahead = timed_[i + kAhead]->timers;
-            __builtin_prefetch(&ahead.armed_);
-            __builtin_prefetch(&ahead.values_.back());
-        }
+        if (i + kAhead < n) // which timers run, alone, is read here
+            __builtin_prefetch(&timed_[i + kAhead]->timers.armed_);
         Entity* e = timed_[i];
         if (!allLater)
             while (j < joining && timedNew_[j]->seq_ < e->seq_) keep(timedNew_[j++]);
@@ -302,6 +294,11 @@ void World::runTimers() {
 
     // Each fires in creation order, those of one entity in timer order.
     for (std::size_t i = 0, n = timed_.size(); i < n; ++i) {
+        if (i + kAhead < n) { // its head, and the first of its timers running
+            prefetchAhead(timed_, i);
+            const auto first = std::size_t(std::countr_zero(timerRunning_[i + kAhead]));
+            __builtin_prefetch(&timed_[i + kAhead]->timers.values_[first]);
+        }
         Entity& e = *timed_[i];
         for (unsigned running = timerRunning_[i]; running && active(e); running &= running - 1) {
             const int k = std::countr_zero(running);
