@@ -10,7 +10,7 @@
 #include <cstddef>
 
 namespace entity_storage {
-inline constexpr std::size_t kChunkBytes = 16 * 1024;
+inline constexpr std::size_t kChunkBytes = 8 * 1024;
 void* allocate(std::size_t size);
 void release(void* p, std::size_t size) noexcept;
 // Chunks now held by this process, entities' and threads' alike (for the tests).

@@ -69,8 +69,9 @@ TEST(EntityStorage, AChurningRoomKeepsItsOrderAndGivesMemoryBack) {
             const auto all = w.world.allEntities();
             for (std::size_t i = 1; i < all.size(); ++i) ASSERT_LT(all[i - 1]->id(), all[i]->id());
         }
-        // 12,000 sparks made, at most 121 alive at once: a few chunks' worth, not the run's.
-        EXPECT_LE(most, before + 8);
+        // 12,000 sparks made, at most 121 alive at once: about what those fill, not the run's.
+        const std::size_t filled = 121 * (sizeof(Spark) + 72) / entity_storage::kChunkBytes + 1;
+        EXPECT_LE(most, before + 2 * filled) << most - before;
     }
     EXPECT_LE(entity_storage::chunksHeld(), before + 1); // the test thread's chunk, still filling
 }
