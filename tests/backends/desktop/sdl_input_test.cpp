@@ -10,6 +10,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class DesktopInput : public SdlDummyVideo {
@@ -90,6 +93,31 @@ TEST_F(DesktopInput, EscapeAndBackspaceHeldIncludingATapBetweenSteps) {
     key(SDLK_BACKSPACE, false);
     EXPECT_TRUE(input.poll().backspaceHeld);
     EXPECT_FALSE(input.poll().backspaceHeld);
+}
+
+// The steps that ran late after a wait for input take none of it: held, a poll leaves the
+// events for the first poll that is not. A wait ends when an event comes, which that poll takes.
+TEST_F(DesktopInput, HeldPollsLeaveEventsForTheNextAndAWaitEndsWithOne) {
+    button(true);
+    input.holdEvents(true);
+    EXPECT_FALSE(input.poll().pressed);
+    EXPECT_FALSE(input.poll().buttonHeld);
+    input.holdEvents(false);
+    EXPECT_TRUE(input.poll().pressed);
+    button(false);
+    input.poll();
+
+    ASSERT_TRUE(SdlInput::canWaitForEvents()); // no joystick here
+    EXPECT_FALSE(SdlInput::waitForEvents(20));
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        button(true);
+    });
+    EXPECT_TRUE(SdlInput::waitForEvents(10'000));
+    later.join();
+    EXPECT_TRUE(input.poll().pressed);
+    button(false);
+    input.poll();
 }
 
 TEST_F(DesktopInput, ClosingTheWindowRequestsQuitAndKeepsIt) {
