@@ -106,6 +106,17 @@ TEST_F(DesktopInput, HeldPollsLeaveEventsForTheNextAndAWaitEndsWithOne) {
     EXPECT_TRUE(input.poll().pressed);
     button(false);
     input.poll();
+    // Nor do they see the mouse move: it is where the last poll not held found it.
+    SDL_Window* window = SDL_CreateWindow("input", 0, 0, 576, 960, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_WarpMouseInWindow(window, 60, 120);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, 10);
+    SDL_WarpMouseInWindow(window, 120, 240);
+    input.holdEvents(true);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, 10);
+    input.holdEvents(false);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, 20);
+    SDL_DestroyWindow(window);
 
     ASSERT_TRUE(SdlInput::canWaitForEvents()); // no joystick here
     EXPECT_FALSE(SdlInput::waitForEvents(20));
