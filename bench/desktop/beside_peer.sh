@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop game beside the peer game of its genre in the same run: one virtual X display,
 # the two taking turns, each pinned to the same cores, no sound device for either (our sound
-# still mixes, on OpenAL Soft's null output: its mixer is the unnamed thread waking some 85
+# still mixes, on OpenAL Soft's null output: its mixer is most of "unnamed", waking some 85
 # times a second, twice a mixing period, where a sound card's output wakes once).
 #   - CPU per thread (percent of one core, and wake-ups a second) at the title and in play
 #     (our autopilot plays; the peer is started into its first level with the keyboard and
