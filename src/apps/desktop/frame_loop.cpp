@@ -116,7 +116,8 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
         }
         // A drawn step made of the same calls as the frame before shows what is there already.
         const bool still = step.drawn && renderer.framesRendered() == renderedBefore;
-        const bool mayWait = stepsLeft < 0 && !world.ended() && SdlInput::canWaitForEvents();
+        // (Asked only of a still step: the loop waits after one alone.)
+        const bool mayWait = still && stepsLeft < 0 && !world.ended() && SdlInput::canWaitForEvents();
         StepSchedule::Wait wait = schedule.afterStep(SDL_GetPerformanceCounter(), still, mayWait);
         if (options.stats && !shown) options.stats->addStillFrame();
         if (options.stats && shown)
