@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The desktop game beside the peer game of its genre in the same run: one virtual X display,
-# the two taking turns, each pinned to the same cores, no sound device for either.
+# the two taking turns, each pinned to the same cores, no sound device for either (our sound
+# still mixes, on OpenAL Soft's null output: its mixer is most of "unnamed", waking some 85
+# times a second, twice a mixing period, where a sound card's output wakes once).
 #   - CPU per thread (percent of one core, and wake-ups a second) at the title and in play
 #     (our autopilot plays; the peer is started into its first level with the keyboard and
 #     the ball launched, then left to play itself out), medians of ROUNDS;
@@ -95,6 +97,13 @@ for what in idle play; do
                 "$(cat "$work/$who.$what".* | awk -v t="$t" '$1 == t {print $3}' | median)"
         done
     done
+done
+# Ours beside the peer: the goal is a hundredth of its CPU or less.
+for what in idle play; do
+    ours=$(cat "$work/ours.$what".* | awk '$1 == "total" {print $2}' | median)
+    peer=$(cat "$work/peer.$what".* | awk '$1 == "total" {print $2}' | median)
+    awk -v w="$what" -v o="$ours" -v p="$peer" \
+        'BEGIN { if (o > 0) printf "%s: ours takes 1/%.0f of what the peer takes\n", w, p / o }'
 done
 for who in ours peer; do
     echo "first picture $who: median $(median <"$work/$who.first") ms of $(tr '\n' ' ' <"$work/$who.first")"

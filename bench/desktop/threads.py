@@ -41,11 +41,18 @@ def threads(pid):
 
 
 def names(snapshot):
-    """A name for each thread: numbered pools (llvmpipe-0, -1, ...) as one, the rest each by
-    its name and, among threads of the same name, its rank in order of creation."""
+    """A name for each thread: numbered pools (llvmpipe-0, -1, ...) as one; the threads that
+    kept the program's own name, but for the first, as one "unnamed" (their order of creation
+    varies from run to run, so a rank would not tell the same thread each time); the rest each
+    by its name and, among threads of the same name, its rank in order of creation."""
     out, seen = {}, {}
-    for tid in sorted(snapshot, key=int):
+    tids = sorted(snapshot, key=int)
+    program = snapshot[tids[0]][0] if tids else None
+    for tid in tids:
         name = snapshot[tid][0]
+        if name == program and tid != tids[0]:
+            out[tid] = "unnamed"
+            continue
         if re.search(r"[-_:]\d+$", name):
             out[tid] = re.sub(r"[-_:]\d+$", "-*", name)
             continue

@@ -2,10 +2,10 @@
 
 #include "apps/desktop/frame_stats.h"
 #include "apps/desktop/key_help.h"
+#include "apps/desktop/step_schedule.h"
 #include "apps/desktop/window_mode.h"
 #include "backends/desktop/sdl_renderer.h"
 #include "backends/desktop/sdl_window.h"
-#include "engine/frame_pacer.h"
 #include "engine/world.h"
 
 #include <SDL.h>
@@ -59,8 +59,8 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
     static bool first = true;
     std::string shownScene;
     const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
-    FramePacer pacer(perSecond, kStepsPerSecond);
-    pacer.start(std::exchange(first, false) ? kProgramStart : SDL_GetPerformanceCounter());
+    StepSchedule schedule(perSecond, kStepsPerSecond);
+    schedule.start(std::exchange(first, false) ? kProgramStart : SDL_GetPerformanceCounter());
     // A closed window ends the program the game's own way: World sees the request in the
     // step's input, runs the room-end handlers (the settings save) and ends. Should it not,
     // the loop still stops a little later.
@@ -74,10 +74,15 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
     while (!world.ended() && stepsLeft != 0) {
         const std::uint64_t stepStart = SDL_GetPerformanceCounter();
         const std::uint64_t shownBefore = renderer.framesPresented();
-        // Input, the game, drawing and presenting (but for catch-up steps), the sound's refill.
+        const std::uint64_t renderedBefore = renderer.framesRendered();
+        const StepSchedule::Step step = schedule.beginStep(stepStart);
+        // Input, the game, drawing and presenting (but for steps whose picture nobody would
+        // see), the sound's refill.
+        input.holdEvents(step.quiet);
         if (options.beforeStep) options.beforeStep();
-        world.step(!pacer.nextAlsoDue(stepStart));
+        world.step(step.drawn);
         if (options.afterStep) options.afterStep();
+        input.holdEvents(false);
         const bool shown = renderer.framesPresented() != shownBefore;
         // The step's own work, without the wait for the display to take the frame.
         if (options.stats) {
@@ -109,11 +114,21 @@ void runFrameLoop(World& world, SdlRenderer& renderer, SdlInput& input, const Fr
             if (!world.ended()) world.endProgram(); // World already does on seeing the request
             stepsLeft = kStepsToEnd;
         }
-        const std::uint64_t wait = pacer.afterStep(SDL_GetPerformanceCounter());
+        // A drawn step made of the same calls as the frame before shows what is there already.
+        const bool still = step.drawn && renderer.framesRendered() == renderedBefore;
+        // (Asked only of a still step: the loop waits after one alone.)
+        const bool mayWait = still && stepsLeft < 0 && !world.ended() && SdlInput::canWaitForEvents();
+        StepSchedule::Wait wait = schedule.afterStep(SDL_GetPerformanceCounter(), still, mayWait);
         if (options.stats && !shown) options.stats->addStillFrame();
         if (options.stats && shown)
-            options.stats->addFrame(sinceStart(renderer.lastPresentTicks()), sinceStart(pacer.lastDue()),
+            options.stats->addFrame(sinceStart(renderer.lastPresentTicks()), sinceStart(schedule.lastDue()),
                                     ms(renderer.lastPresentCost()));
-        waitTicks(wait, perSecond);
+        if (wait.forInput) {
+            // Rounded up, so the wait ends with the last owed step due, not just before it.
+            const int waitMs = int((wait.ticks * 1000 + perSecond - 1) / perSecond);
+            const bool byInput = SdlInput::waitForEvents(waitMs);
+            wait = schedule.woke(SDL_GetPerformanceCounter(), byInput);
+        }
+        waitTicks(wait.ticks, perSecond);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The desktop game's loop: 60 steps a second by the wall clock, until the game ends.
+// The desktop game's loop: 60 steps a second by the wall clock, until the game ends; while
+// the picture stands still it wakes only for input or a few times a second (StepSchedule).
 #include <cstdint>
 #include <functional>
 #include <string>

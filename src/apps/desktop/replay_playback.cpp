@@ -2,6 +2,7 @@
 
 #include "apps/desktop/foot_strip.h"
 #include "apps/desktop/frame_loop.h"
+#include "backends/desktop/sdl_window.h"
 #include "engine/draw.h"
 #include "engine/frame_pacer.h"
 #include "engine/replay.h"
@@ -140,7 +141,7 @@ class Playback {
     }
     bool ended() const { return control_.ended(); }
     void takeKeys();
-    void runSteps(bool behind);
+    bool runSteps(bool behind); // whether a step ran
     void tell();
 
   private:
@@ -190,7 +191,7 @@ void Playback::key(PlaybackKey key) {
     if (control_.speed() != wasSpeed) say("replay speed " + std::to_string(control_.speed()));
 }
 
-void Playback::runSteps(bool behind) {
+bool Playback::runSteps(bool behind) {
     const int steps = check_.finished() ? 0 : control_.stepsThisTick();
     *strip_ = stripText(control_, check_.finished(), check_.stepsRun());
     for (int i = 0; i < steps && !check_.finished(); ++i) {
@@ -206,6 +207,7 @@ void Playback::runSteps(bool behind) {
         still_.release();
     }
     if (steps > 0 && control_.paused()) say("replay stepped to step " + std::to_string(check_.stepsRun()));
+    return steps > 0;
 }
 
 void Playback::tell() {
@@ -240,12 +242,22 @@ void runReplayLoop(World& world, ReplayCheck& check, const PlaybackOptions& opti
     FramePacer pacer(perSecond, kStepsPerSecond);
     pacer.start(SDL_GetPerformanceCounter());
     Playback playback(world, check, options);
+    int ticksWithoutSteps = 0;
     while (!playback.ended()) {
         playback.takeKeys();
-        playback.runSteps(pacer.nextAlsoDue(SDL_GetPerformanceCounter()));
+        const bool stepped = playback.runSteps(pacer.nextAlsoDue(SDL_GetPerformanceCounter()));
         playback.tell();
         if (options.afterTick) options.afterTick();
         const std::uint64_t wait = pacer.afterStep(SDL_GetPerformanceCounter());
-        if (options.paced) waitTicks(wait, perSecond);
+        if (!options.paced) continue;
+        ticksWithoutSteps = stepped ? 0 : ticksWithoutSteps + 1;
+        // Paused, or played to its end, a second: nothing happens until a key comes, so the
+        // loop waits for one, waking a few times a second for a song that plays on.
+        if (ticksWithoutSteps >= kStepsPerSecond && wait > 0 && SdlInput::canWaitForEvents()) {
+            SdlInput::waitForEvents(250);
+            pacer.start(SDL_GetPerformanceCounter());
+        } else {
+            waitTicks(wait, perSecond);
+        }
     }
 }

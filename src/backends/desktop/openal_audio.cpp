@@ -50,18 +50,16 @@ unsigned decodeWav(const std::string& path) {
     return buffer;
 }
 
-constexpr ALCint kMixesPerSecond = 25;
-
 } // namespace
 
 OpenAlAudio::OpenAlAudio(const Assets& assets, int voices) : assets_(assets) {
     device_ = alcOpenDevice(nullptr);
     if (!device_) throw std::runtime_error("no sound device opens");
-    // Fewer, larger mixing periods where the library takes the request (an OpenAL Soft that
-    // honours ALC_REFRESH): its mixer then wakes 25 times a second instead of about 47, which
-    // still answers a sound within a few frames.
-    const ALCint attributes[] = {ALC_REFRESH, kMixesPerSecond, 0};
-    context_ = alcCreateContext(device_, attributes);
+    // The library's own mixing periods: no refresh rate is asked for. Fewer mixes a second
+    // mean longer periods, of which the library keeps several queued, so an effect would be
+    // heard later; its defaults (three periods of 1024 frames, some 70 ms at 44.1 kHz) are
+    // already more buffering than an arcade game's effects like.
+    context_ = alcCreateContext(device_, nullptr);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         if (context_) alcDestroyContext(context_);
         alcCloseDevice(device_);

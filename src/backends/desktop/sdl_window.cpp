@@ -383,10 +383,9 @@ void SdlInput::heldIntent(DeviceIntent& in) {
 
 // The pointer the game sees: the mouse's, or the keys' and pads' once one of them is used.
 void SdlInput::pointerState(const DeviceIntent& in, bool mouseUsed, InputState& s) {
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
+    if (!held_) SDL_GetMouseState(&mouseX_, &mouseY_);
     const RoomPoint mouse =
-        windowToRoom(picture_.picture(), picture_.roomWidth(), picture_.roomHeight(), mx, my);
+        windowToRoom(picture_.picture(), picture_.roomWidth(), picture_.roomHeight(), mouseX_, mouseY_);
     if (mouseUsed) {
         useVirtual(false);
     } else if (in.used() && !virtualActive_) {
@@ -411,7 +410,7 @@ InputState SdlInput::poll() {
     DeviceIntent in;
     bool mouseUsed = false;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) event(ev, in, s, mouseUsed);
+    while (!held_ && SDL_PollEvent(&ev)) event(ev, in, s, mouseUsed);
     if (windowSettling_ > 0) --windowSettling_;
     heldIntent(in);
     pointerState(in, mouseUsed, s);
@@ -419,4 +418,14 @@ InputState SdlInput::poll() {
     s.backspaceHeld |= backspaceHeld_;
     s.quitRequested = quit_;
     return s;
+}
+
+bool SdlInput::canWaitForEvents() { return SDL_NumJoysticks() <= 0; }
+
+bool SdlInput::waitForEvents(int ms) {
+    const bool came = SDL_WaitEventTimeout(nullptr, ms) == 1;
+    // The wait leaves the mark of its own pumping in the queue, ahead of what came after it;
+    // a poll stops at that mark, so without this the next poll would find nothing.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+    return came;
 }

@@ -91,6 +91,13 @@ class SdlInput : public Input {
     // A pad, not the keyboard, was the last of the two to be used.
     bool padLastUsed() const { return padLast_; }
     int gamepads() const { return int(pads_.size()); }
+    // While held, a poll takes no events and finds the mouse where the last poll left it: the
+    // steps run late after a wait for input get what they would have got on time, before it.
+    void holdEvents(bool held) { held_ = held; }
+    // Sleeps until an event comes or `ms` pass; whether one came (it stays for the next poll).
+    // Only while canWaitForEvents: else SDL wakes every millisecond to poll the joysticks.
+    static bool waitForEvents(int ms);
+    static bool canWaitForEvents();
 
     // What a key or a pad's button stands for.
     // Left and Right steer and walk the buttons, Up and Down go by rows, Previous and Next walk.
@@ -119,6 +126,8 @@ class SdlInput : public Input {
     bool backspaceHeld_ = false;
     bool quit_ = false;
     bool fullscreenToggle_ = false;
+    bool held_ = false;
+    int mouseX_ = 0, mouseY_ = 0; // as the last poll that was not held found it
     // Keys and pad buttons held: steering left and right, the primary button, Escape or Start.
     int leftHeld_ = 0, rightHeld_ = 0, primaryHeld_ = 0, pauseHeld_ = 0;
     struct Pad {

@@ -6,9 +6,10 @@
 #          (3:5), then the pointer goes to Quit and clicks it: the game ends, status 0;
 #   run 2: the window is closed the way a window manager's close button does it: the game
 #          saves its settings at the room's end and exits with status 0;
-#   run 3: the keys alone: Options, Escape back, then Enter plays (it does not quit), Escape
-#          pauses, Menu goes to the title; at each screen the button lit (the verbose log
-#          tells it) is its first, the one Enter then presses, and Quit is never lit.
+#   run 3: the keys alone, the first after the title has stood still a while: Options,
+#          Escape back, then Enter plays (it does not quit), Escape pauses, Menu goes to the
+#          title; at each screen the button lit (the verbose log tells it) is its first, the
+#          one Enter then presses, and Quit is never lit.
 # Usage: end_to_end.sh EYEBOUNCE X_CLOSE WORK_DIR   (screenshots are left in WORK_DIR)
 set -euo pipefail
 game=$1 close=$2 work=$3
@@ -72,6 +73,7 @@ keys_then_lit() {
 }
 wait_scene "room title, menu, windowed"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+sleep 1.5 # the title stands still: the loop waits for input, and the first key must end the wait
 keys_then_lit Play Down      # the first key shows the focus: the title's first button
 keys_then_lit Options Down
 keys_then_lit SFX Return     # the options page opens on its first button

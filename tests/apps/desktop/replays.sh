@@ -70,6 +70,7 @@ wait_log "room game, playing"
 xdotool key --window "$wid" space
 wait_log "replay paused at step"
 paused=$(sed -n 's/.*replay paused at step \([0-9]*\).*/\1/p' "$log")
+sleep 1.5 # paused a while, the viewer waits for keys: the first must end the wait
 for n in 1 2; do
     xdotool key --window "$wid" Right
     wait_log "replay stepped to step $((paused + n))$"

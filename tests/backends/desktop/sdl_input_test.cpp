@@ -10,6 +10,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class DesktopInput : public SdlDummyVideo {
@@ -90,6 +93,42 @@ TEST_F(DesktopInput, EscapeAndBackspaceHeldIncludingATapBetweenSteps) {
     key(SDLK_BACKSPACE, false);
     EXPECT_TRUE(input.poll().backspaceHeld);
     EXPECT_FALSE(input.poll().backspaceHeld);
+}
+
+// The steps that ran late after a wait for input take none of it: held, a poll leaves the
+// events for the first poll that is not. A wait ends when an event comes, which that poll takes.
+TEST_F(DesktopInput, HeldPollsLeaveEventsForTheNextAndAWaitEndsWithOne) {
+    button(true);
+    input.holdEvents(true);
+    EXPECT_FALSE(input.poll().pressed);
+    EXPECT_FALSE(input.poll().buttonHeld);
+    input.holdEvents(false);
+    EXPECT_TRUE(input.poll().pressed);
+    button(false);
+    input.poll();
+    // Nor do they see the mouse move: it is where the last poll not held found it.
+    SDL_Window* window = SDL_CreateWindow("input", 0, 0, 576, 960, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_WarpMouseInWindow(window, 60, 120);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, 10);
+    SDL_WarpMouseInWindow(window, 120, 240);
+    input.holdEvents(true);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, 10);
+    input.holdEvents(false);
+    EXPECT_DOUBLE_EQ(input.poll().pointerX, 20);
+    SDL_DestroyWindow(window);
+
+    ASSERT_TRUE(SdlInput::canWaitForEvents()); // no joystick here
+    EXPECT_FALSE(SdlInput::waitForEvents(20));
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        button(true);
+    });
+    EXPECT_TRUE(SdlInput::waitForEvents(10'000));
+    later.join();
+    EXPECT_TRUE(input.poll().pressed);
+    button(false);
+    input.poll();
 }
 
 TEST_F(DesktopInput, ClosingTheWindowRequestsQuitAndKeepsIt) {
