@@ -39,6 +39,9 @@ class Emitter : public Entity {
 } // namespace
 
 TEST(EntityStorage, ANewEntityTakesNoGapAndChunksGoBack) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page's build runs on one thread";
+#endif
     const std::size_t before = entity_storage::chunksHeld();
     std::vector<std::unique_ptr<Entity>> kept;
     std::thread([&] { // a thread of its own starts a chunk of its own
