@@ -77,7 +77,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : window_(window) {
     windowFormat_ = SDL_GetWindowPixelFormat(window);
     if (SDL_ISPIXELFORMAT_FOURCC(windowFormat_) || SDL_BYTESPERPIXEL(windowFormat_) != 4)
         windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    makeTargets();
+    makeSurface();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     picture_ = fitWholePixels(outW, outH, roomW_, roomH_); // the pointer maps right before the first frame
@@ -87,8 +87,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : window_(window) {
 SdlRenderer::~SdlRenderer() {
     SDL_DelEventWatch(&SdlRenderer::eventWatch, this);
     dropAllTextures();
-    for (SDL_Texture*& t : targets_)
-        if (t) SDL_DestroyTexture(t), t = nullptr;
+    if (target_) SDL_DestroyTexture(target_);
     SDL_DestroyRenderer(renderer_);
 }
 
@@ -146,11 +145,16 @@ SDL_Texture* SdlRenderer::makeTarget(int width, int height, std::uint32_t format
 
 // Textures are made the first time a sprite or font is drawn, keyed by its address: fonts
 // made at run time (the outlined one) need no registration.
-SDL_Texture* SdlRenderer::spriteTexture(const Sprite& s, bool white) {
+SdlRenderer::SpriteTextures& SdlRenderer::spriteTextures(const Sprite& s, bool white) {
     SpriteTextures& t = sprites_[&s];
     SDL_Texture*& tex = white ? t.white : t.normal;
-    if (!tex) tex = makeTexture(s.sheet, white);
-    return tex;
+    if (!tex) {
+        tex = makeTexture(s.sheet, white);
+        const std::vector<std::uint8_t>& px = s.sheet.rgba;
+        t.opaque = !px.empty();
+        for (std::size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
+    }
+    return t;
 }
 
 SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
@@ -159,16 +163,14 @@ SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
     return tex;
 }
 
-void SdlRenderer::makeTargets() {
-    for (SDL_Texture*& t : targets_) {
-        if (t) SDL_DestroyTexture(t);
-        t = makeTarget(surfW_, surfH_, windowFormat_);
-        if (!t) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
-        SDL_SetRenderTarget(renderer_, t);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+void SdlRenderer::makeSurface() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = makeTarget(surfW_, surfH_, windowFormat_);
+    if (!target_) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
     anyFinished_ = false;
 }
 
@@ -197,7 +199,7 @@ void SdlRenderer::applyResets() {
     if (deviceResets_ != deviceResetsSeen_) {
         deviceResetsSeen_ = deviceResets_;
         dropAllTextures();
-        makeTargets();
+        makeSurface();
     }
     if (targetResets_ != targetResetsSeen_) {
         targetResetsSeen_ = targetResets_;
@@ -214,7 +216,7 @@ void SdlRenderer::setSurfaceSize(int width, int height) {
     surfW_ = width;
     surfH_ = height;
     forcePresent_ = true;
-    makeTargets();
+    makeSurface();
 }
 
 void SdlRenderer::beginFrame(int roomWidth, int roomHeight) {
@@ -239,18 +241,30 @@ SdlRenderer::Command& SdlRenderer::note(Command::Kind kind) {
     return c;
 }
 
+// Whether an opaque copy fills the whole surface. SDL places a copy at whole pixels, so
+// whole-pixel edges are where it lands.
+bool SdlRenderer::coversSurface(const Command& c) const {
+    for (float v : c.dst)
+        if (v != std::floor(v)) return false;
+    return c.opaque && c.dst[0] <= 0 && c.dst[1] <= 0 && c.dst[0] + c.dst[2] >= float(surfW_) &&
+           c.dst[1] + c.dst[3] >= float(surfH_);
+}
+
 void SdlRenderer::drawNoted() {
-    SDL_SetRenderTarget(renderer_, targets_[drawing_]);
+    SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // A background that fills the surface leaves nothing of the black to show.
+    if (commands_.empty() || !coversSurface(commands_.front())) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     for (const Command& c : commands_) {
         const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
         const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
         if (c.texture) {
             SDL_SetTextureColorMod(c.texture, c.rgba[0], c.rgba[1], c.rgba[2]);
             SDL_SetTextureAlphaMod(c.texture, c.rgba[3]);
-            SDL_SetTextureBlendMode(c.texture, sdlBlend(c.blend));
+            SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : sdlBlend(c.blend));
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(c.blend));
         }
@@ -279,7 +293,6 @@ void SdlRenderer::drawNoted() {
     anyFinished_ = true;
     finishedHash_ = frameHash_;
     ++rendered_;
-    drawing_ = 1 - drawing_;
 }
 
 void SdlRenderer::endFrame() {
@@ -291,7 +304,7 @@ void SdlRenderer::endFrame() {
     if (drawNow) drawNoted();
     for (SDL_Texture* t : freedInFrame_) SDL_DestroyTexture(t);
     freedInFrame_.clear();
-    SDL_Texture* frame = targets_[1 - drawing_];
+    SDL_Texture* frame = target_;
 
     SDL_SetRenderTarget(renderer_, nullptr);
     int outW = 0, outH = 0;
@@ -390,7 +403,8 @@ void SdlRenderer::setBlendMode(BlendMode mode) {
 void SdlRenderer::drawSprite(const SpriteDraw& d) {
     if (!d.sprite || d.alpha <= 0 || d.xScale == 0 || d.yScale == 0) return;
     const Sprite& s = *d.sprite;
-    SDL_Texture* tex = spriteTexture(s, d.flat);
+    const SpriteTextures& textures = spriteTextures(s, d.flat);
+    SDL_Texture* tex = d.flat ? textures.white : textures.normal;
     if (!tex) return;
     int frames = std::max(1, s.frames);
     int frame = ((d.frame % frames) + frames) % frames;
@@ -411,6 +425,9 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
     c.angle = -d.angle; // our angles turn counterclockwise on screen, SDL's clockwise
     c.flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
     tint(c, d.blend, d.alpha);
+    c.opaque = textures.opaque && blend_ == BlendMode::Normal && c.flip == 0 &&
+               std::fmod(c.angle, 360) == 0 && c.dst[2] == float(s.width) && c.dst[3] == float(s.height) &&
+               std::min({c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]}) == 255;
 }
 
 void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,
@@ -495,7 +512,7 @@ ImageId SdlRenderer::makeEmptyImage(int width, int height) {
     SDL_SetRenderTarget(renderer_, tex);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
     std::size_t slot = 0;
     while (slot < images_.size() && images_[slot].used) ++slot;
     if (slot == images_.size()) images_.emplace_back();
@@ -506,13 +523,12 @@ ImageId SdlRenderer::makeEmptyImage(int width, int height) {
 ImageId SdlRenderer::captureLastFrame() {
     ImageId id = makeEmptyImage(surfW_, surfH_);
     if (id < 0 || !anyFinished_) return id;
-    SDL_Texture* last = targets_[1 - drawing_];
     SDL_SetRenderTarget(renderer_, images_[std::size_t(id)].texture);
-    SDL_SetTextureBlendMode(last, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(last, 255, 255, 255);
-    SDL_SetTextureAlphaMod(last, 255);
-    SDL_RenderCopy(renderer_, last, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(target_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(target_, 255);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
     return id;
 }
 
@@ -558,9 +574,7 @@ std::vector<std::uint8_t> SdlRenderer::readTexture(SDL_Texture* tex, int width, 
     return px;
 }
 
-std::vector<std::uint8_t> SdlRenderer::readLastFrame() const {
-    return readTexture(targets_[1 - drawing_], surfW_, surfH_);
-}
+std::vector<std::uint8_t> SdlRenderer::readLastFrame() const { return readTexture(target_, surfW_, surfH_); }
 
 std::vector<std::uint8_t> SdlRenderer::readImage(ImageId id, int& width, int& height) const {
     if (!imageExists(id)) return {};
