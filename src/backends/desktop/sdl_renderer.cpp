@@ -250,6 +250,16 @@ bool SdlRenderer::coversSurface(const Command& c) const {
            c.dst[1] + c.dst[3] >= float(surfH_);
 }
 
+// Whether a copy or fill lands wholly outside the surface (walls just past the room's edges),
+// so drawing it would change nothing. A turned copy may reach past its rectangle: never.
+bool SdlRenderer::offSurface(const Command& c) const {
+    if (c.kind == Command::Kind::Geometry ||
+        (c.kind == Command::Kind::CopyEx && std::fmod(c.angle, 360) != 0))
+        return false;
+    return c.dst[0] >= float(surfW_) || c.dst[1] >= float(surfH_) || c.dst[0] + c.dst[2] <= 0 ||
+           c.dst[1] + c.dst[3] <= 0;
+}
+
 void SdlRenderer::drawNoted() {
     SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -259,6 +269,7 @@ void SdlRenderer::drawNoted() {
         SDL_RenderClear(renderer_);
     }
     for (const Command& c : commands_) {
+        if (offSurface(c)) continue;
         const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
         const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
         if (c.texture) {

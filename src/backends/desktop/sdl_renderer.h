@@ -114,6 +114,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     };
     Command& note(Command::Kind kind);
     bool coversSurface(const Command& c) const;
+    bool offSurface(const Command& c) const;
     void drawNoted(); // the noted calls into the target being drawn, which then holds the last frame
     std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
     template <class... T> void mix(const T&... values);
