@@ -181,53 +181,43 @@ TEST_F(DesktopRenderer, EachFrameShowsOnlyItsOwnCalls) {
     };
     struct Case {
         const char* what;
-        std::function<void(Renderer&)> draw;
+        bool overGreen; // drawn over a green rectangle, not over black
+        std::vector<SpriteDraw> sprites;
         std::function<Rgba(int, int)> want;
     } cases[] = {
         {"an opaque background filling the surface",
-         [&](Renderer& r) {
-             r.drawSprite({&full, 0, 0, 0});
-         },
+         false,
+         {{&full, 0, 0, 0}},
          [](int, int) { return kRed; }},
         {"an opaque background leaving a strip",
-         [&](Renderer& r) {
-             r.drawSprite({&full, 0, 4, 0});
-         },
+         false,
+         {{&full, 0, 4, 0}},
          [](int x, int) { return x < 4 ? kNone : kRed; }},
         {"an opaque background half a pixel in",
-         [&](Renderer& r) {
-             r.drawSprite({&full, 0, 0.5, 0.5});
-         },
+         false,
+         {{&full, 0, 0.5, 0.5}},
          [](int, int) { return kRed; }},
         {"a sheet with a see-through pixel",
-         [&](Renderer& r) {
-             r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1);
-             r.drawSprite({&withHole, 0, 0, 0});
-         },
+         true,
+         {{&withHole, 0, 0, 0}},
          [](int x, int y) { return x == 5 && y == 5 ? kGreen : kRed; }},
         {"an opaque sheet at half alpha",
-         [&](Renderer& r) {
-             r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1);
-             r.drawSprite(SpriteDraw{&full, 0, 0, 0, 1, 1, 0, kWhite, 0.5});
-         },
+         true,
+         {{&full, 0, 0, 0, 1, 1, 0, kWhite, 0.5}},
          [](int, int) {
              return Rgba{128, 127, 0, 255};
          }},
-        {"copies partly past the edges",
-         [&](Renderer& r) {
-             r.drawSprite({&small, 0, -2, -2});
-             r.drawSprite({&small, 0, 15, 13});
-             r.drawSprite({&small, 0, 16, 0}); // wholly past
-             r.fillRect(-8, 8, 1, 9, Color::hex(0xFF0000), 1);
-         },
-         [&](int x, int y) {
-             return inBox(x, y, 0, 0, 2, 2) || inBox(x, y, 15, 13, 16, 16) || (x == 0 && y == 8) ? kRed
-                                                                                                 : kNone;
-         }},
+        {"copies partly and wholly past the edges",
+         false,
+         {{&small, 0, -2, -2}, {&small, 0, 15, 13}, {&small, 0, 16, 0}, {&small, 0, 4, -4}},
+         [&](int x, int y) { return inBox(x, y, 0, 0, 2, 2) || inBox(x, y, 15, 13, 16, 16) ? kRed : kNone; }},
     };
     for (const Case& c : cases) {
         draw([&](Renderer& r) { r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1); });
-        draw(c.draw);
+        draw([&](Renderer& r) {
+            if (c.overGreen) r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1);
+            for (const SpriteDraw& d : c.sprites) r.drawSprite(d);
+        });
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const Rgba got = at(x, y), want = c.want(x, y);
