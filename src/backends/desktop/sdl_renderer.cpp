@@ -312,7 +312,12 @@ void SdlRenderer::endFrame() {
     // Calls made of the same as the last finished frame's draw the same picture again: it is
     // there already.
     const bool drawNow = !anyFinished_ || frameHash_ != finishedHash_;
-    if (drawNow) drawNoted();
+    if (drawNow) {
+        drawNoted();
+        // The software renderer's frame is blown up from our own copy of it (when the last
+        // picture was a whole multiple of it), read while the surface is still the target.
+        if (software_ && picture_.w % surfW_ == 0) readFrame();
+    }
     for (SDL_Texture* t : freedInFrame_) SDL_DestroyTexture(t);
     freedInFrame_.clear();
     SDL_Texture* frame = target_;
@@ -368,12 +373,12 @@ bool SdlRenderer::presentBlownUp(SDL_Texture* frame, int outW, int outH, bool wh
     if (k < 1 || picture_.w != k * surfW_ || picture_.h != k * surfH_) return false;
     SDL_Surface* ws = SDL_GetWindowSurface(window_);
     if (!ws || ws->w != outW || ws->h != outH || ws->format->BytesPerPixel != 4) return false;
-    nextPixels_.resize(std::size_t(surfW_) * std::size_t(surfH_));
-    SDL_SetRenderTarget(renderer_, frame);
-    const int read =
-        SDL_RenderReadPixels(renderer_, nullptr, ws->format->format, nextPixels_.data(), surfW_ * 4);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    if (read != 0) return false;
+    if (readAt_ != rendered_ || ws->format->format != windowFormat_) {
+        SDL_SetRenderTarget(renderer_, frame);
+        readFrame(ws->format->format);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (readAt_ != rendered_) return false;
+    }
 
     whole = whole || shownPixels_.size() != nextPixels_.size() || shownPicture_ != picture_ ||
             shownSurface_ != ws;
@@ -399,9 +404,17 @@ bool SdlRenderer::presentBlownUp(SDL_Texture* frame, int outW, int outH, bool wh
         presentCost_ = 0;
     }
     shownPixels_.swap(nextPixels_);
+    readAt_ = ~std::uint64_t(0);
     shownPicture_ = picture_;
     shownSurface_ = ws;
     return true;
+}
+
+void SdlRenderer::readFrame(std::uint32_t format) {
+    nextPixels_.resize(std::size_t(surfW_) * std::size_t(surfH_));
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, format ? format : windowFormat_,
+                                           nextPixels_.data(), surfW_ * 4) == 0;
+    readAt_ = read ? rendered_ : ~std::uint64_t(0);
 }
 
 void SdlRenderer::setBlendMode(BlendMode mode) {

@@ -119,6 +119,8 @@ class SdlRenderer : public Renderer, public PictureSource {
     std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
     template <class... T> void mix(const T&... values);
     bool presentBlownUp(SDL_Texture* frame, int outW, int outH, bool whole);
+    // The current target's pixels into nextPixels_, in `format` (0: the frames' own).
+    void readFrame(std::uint32_t format = 0);
     static int eventWatch(void* self, SDL_Event* ev);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -148,6 +150,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     // The frame last put in the window's pixels by presentBlownUp (empty: none, or SDL's
     // stretch showed the last one), where it went and in which surface.
     std::vector<std::uint32_t> shownPixels_, nextPixels_;
+    std::uint64_t readAt_ = ~std::uint64_t(0); // the frame (count of rendered_) nextPixels_ holds
     ScreenRect shownPicture_;
     const void* shownSurface_ = nullptr;
     std::uint64_t blownUp_ = 0;
