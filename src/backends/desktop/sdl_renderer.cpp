@@ -146,7 +146,12 @@ SDL_Texture* SdlRenderer::makeTarget(int width, int height, std::uint32_t format
 // Textures are made the first time a sprite or font is drawn, keyed by its address: fonts
 // made at run time (the outlined one) need no registration.
 SdlRenderer::SpriteTextures& SdlRenderer::spriteTextures(const Sprite& s, bool white) {
-    SpriteTextures& t = sprites_[&s];
+    // Runs of the same sprite (a ball's after-images) skip the lookup.
+    if (&s != lastSprite_) {
+        lastSprite_ = &s;
+        lastTextures_ = &sprites_[&s];
+    }
+    SpriteTextures& t = *lastTextures_;
     SDL_Texture*& tex = white ? t.white : t.normal;
     if (!tex) {
         tex = makeTexture(s.sheet, white);
@@ -180,6 +185,7 @@ void SdlRenderer::dropAllTextures() {
         if (t.white) SDL_DestroyTexture(t.white);
     }
     sprites_.clear();
+    lastSprite_ = nullptr;
     for (auto& [font, t] : fonts_)
         if (t) SDL_DestroyTexture(t);
     fonts_.clear();

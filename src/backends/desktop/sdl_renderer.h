@@ -157,6 +157,8 @@ class SdlRenderer : public Renderer, public PictureSource {
     std::uint64_t presentedAt_ = 0, presentCost_ = 0;
 
     std::unordered_map<const Sprite*, SpriteTextures> sprites_;
+    const Sprite* lastSprite_ = nullptr; // the one looked up last, and its entry
+    SpriteTextures* lastTextures_ = nullptr;
     std::unordered_map<const Font*, SDL_Texture*> fonts_;
     std::vector<OffscreenImage> images_;
     std::uint64_t imagesMade_ = 0;
