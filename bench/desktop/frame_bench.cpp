@@ -1,7 +1,7 @@
 // CPU to draw one busy frame of the game room on the SDL renderer: the background, a
 // full-room rectangle, 40 sprites (ships, eyes, balls, some flat, some added), a line of
-// text and the level counter, then the present. Process CPU time is what counts (a GL
-// driver may draw on threads of its own).
+// text and the level counter, then the present; and one frame as play draws it (PlayFrame). Process CPU time
+// is what counts (a GL driver may draw on threads of its own).
 //   eyebounce_desktop_bench                      # SDL's own choice of renderer (needs a display)
 //   SDL_VIDEODRIVER=dummy eyebounce_desktop_bench --software
 #include "backends/desktop/sdl_renderer.h"
@@ -45,6 +45,33 @@ void drawBusyFrame(SdlRenderer& r, World& world, const Assets& a, int tick) {
     r.endFrame();
 }
 
+// A frame shaped like one in play: an opaque background, walls just past the room's edges,
+// a ball with its fading after-images moving down, an eye and a laser turned, a tinted
+// sprite, a few upright ones and the pause button; a few hundred pixels change a frame.
+void drawPlayFrame(SdlRenderer& r, World&, const Assets& a, int tick) {
+    auto sprite = [&](const char* name) {
+        const Sprite* s = a.sprite(name);
+        return s ? s : a.sprites().begin()->second.get();
+    };
+    r.beginFrame(96, 160);
+    const Sprite* bg = sprite("spr_background0");
+    r.drawSprite({bg, 0, bg->originX, bg->originY});
+    const Sprite* wall = sprite("spr_glass");
+    r.drawSprite({wall, 0, -8, -8, 14, 1});
+    r.drawSprite({wall, 0, -8, 0, 1, 22});
+    r.drawSprite({wall, 0, 96, 0, 1, 22});
+    const double y = 20 + tick % 120;
+    for (int i = 8; i > 0; --i)
+        r.drawSprite(SpriteDraw{sprite("spr_ball"), 0, 48, y - 4 * i, 1, 1, 0, kWhite, 0.05 * (9 - i)});
+    r.drawSprite({sprite("spr_ball"), 0, 48, y});
+    r.drawSprite({sprite("spr_eye"), tick / 8, 30, 40, 1, 1, double(tick % 360)});
+    r.drawSprite({sprite("spr_laser"), 0, 60, 90, 1, 1, 233});
+    r.drawSprite(SpriteDraw{sprite("spr_bumper"), 0, 20, 120, 1, 1, 0, Color::hex(0x808080)});
+    for (int i = 0; i < 4; ++i) r.drawSprite({sprite("spr_debris"), i, 10.0 + 20 * i, 140});
+    r.drawSprite({sprite("spr_icon_pause"), 0, 84, 8});
+    r.endFrame();
+}
+
 // The same loop with an empty frame (changing each time, so it is presented): the cost of
 // presenting the surface in the window, to tell drawing from presenting.
 void drawEmptyFrame(SdlRenderer& r, World&, const Assets&, int tick) {
@@ -81,6 +108,7 @@ template <auto drawFrame> void BM_Frame(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_Frame<drawBusyFrame>)->Name("BusyFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<drawPlayFrame>)->Name("PlayFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<drawStillFrame>)
     ->Name("StillFrame")
     ->MeasureProcessCPUTime()
