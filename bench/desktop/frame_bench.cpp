@@ -8,12 +8,16 @@
 #include "backends/desktop/sdl_window.h"
 #include "backends/headless/headless.h"
 #include "engine/world.h"
+#include "game/game.h"
+#include "runs/replay_run.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -107,6 +111,46 @@ template <auto drawFrame> void BM_Frame(benchmark::State& state) {
     }
     SDL_Quit();
 }
+// The game itself playing a golden replay in a window of six times the room: each step's
+// game, drawing and presenting, over and over again (the replay starts over at its end).
+// Every step is drawn, as the desktop loop draws them.
+void BM_ReplayStep(benchmark::State& state) {
+    SDL_Init(SDL_INIT_VIDEO);
+    {
+        const auto file = std::filesystem::path(__FILE__).parent_path() / "../../tests/golden/short.ebr";
+        const Replay replay = readReplayFile(file.string());
+        std::unique_ptr<Assets> assets = loadGameAssets();
+        SdlWindow window("Eyebounce bench", 576, 960);
+        SdlRenderer renderer(window.handle(), gSoftware);
+        state.SetLabel(renderer.driverName());
+        std::optional<ReplayInput> input;
+        std::optional<World> world;
+        std::optional<ReplayCheck> check;
+        auto start = [&] {
+            check.reset();
+            world.reset();
+            input.emplace(replay);
+            Backends backends{&renderer};
+            backends.input = &*input;
+            world.emplace(*assets, backends, replay.start.seed);
+            startGame(*world);
+            check.emplace(*world, replay);
+        };
+        start();
+        for (auto _ : state) {
+            if (check->finished() || world->ended()) {
+                state.PauseTiming();
+                start();
+                state.ResumeTiming();
+            }
+            check->beforeStep();
+            world->step(true);
+            check->afterStep();
+        }
+    }
+    SDL_Quit();
+}
+BENCHMARK(BM_ReplayStep)->Name("ReplayStep")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<drawBusyFrame>)->Name("BusyFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<drawPlayFrame>)->Name("PlayFrame")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<drawStillFrame>)
