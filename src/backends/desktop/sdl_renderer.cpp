@@ -39,6 +39,17 @@ bool onEmulatedGl(SDL_Renderer* renderer) {
     return false;
 }
 
+// The 32-bit layout of `format` with its spare byte as alpha (itself if it has alpha).
+std::uint32_t withAlpha(std::uint32_t format) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32)
+        return SDL_PIXELFORMAT_ARGB8888;
+    if (a == 0) a = ~(r | g | b);
+    const std::uint32_t out = SDL_MasksToPixelFormatEnum(32, r, g, b, a);
+    return out == SDL_PIXELFORMAT_UNKNOWN ? std::uint32_t(SDL_PIXELFORMAT_ARGB8888) : out;
+}
+
 SDL_BlendMode sdlBlend(BlendMode m) {
     return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
@@ -121,14 +132,19 @@ template <class... T> void SdlRenderer::mix(const T&... values) {
 
 // ---- textures ----
 
-SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white) const {
+SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white, std::uint32_t format) const {
     if (image.width <= 0 || image.height <= 0) return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                         image.width, image.height);
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!tex) return nullptr;
     if (white) {
         std::vector<std::uint8_t> px(image.rgba);
         for (std::size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        SDL_UpdateTexture(tex, nullptr, px.data(), image.width * 4);
+    } else if (format != SDL_PIXELFORMAT_RGBA32) {
+        std::vector<std::uint8_t> px(image.rgba.size());
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          image.width * 4, format, px.data(), image.width * 4);
         SDL_UpdateTexture(tex, nullptr, px.data(), image.width * 4);
     } else {
         SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
@@ -183,6 +199,7 @@ void SdlRenderer::dropAllTextures() {
     for (auto& [sprite, t] : sprites_) {
         if (t.normal) SDL_DestroyTexture(t.normal);
         if (t.white) SDL_DestroyTexture(t.white);
+        if (t.copy) SDL_DestroyTexture(t.copy);
     }
     sprites_.clear();
     lastSprite_ = nullptr;
@@ -433,7 +450,7 @@ void SdlRenderer::setBlendMode(BlendMode mode) {
 void SdlRenderer::drawSprite(const SpriteDraw& d) {
     if (!d.sprite || d.alpha <= 0 || d.xScale == 0 || d.yScale == 0) return;
     const Sprite& s = *d.sprite;
-    const SpriteTextures& textures = spriteTextures(s, d.flat);
+    SpriteTextures& textures = spriteTextures(s, d.flat);
     SDL_Texture* tex = d.flat ? textures.white : textures.normal;
     if (!tex) return;
     int frames = std::max(1, s.frames);
@@ -455,9 +472,16 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
     c.angle = -d.angle; // our angles turn counterclockwise on screen, SDL's clockwise
     c.flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
     tint(c, d.blend, d.alpha);
-    c.opaque = textures.opaque && blend_ == BlendMode::Normal && c.flip == 0 &&
+    c.opaque = textures.opaque && !d.flat && blend_ == BlendMode::Normal && c.flip == 0 &&
                std::fmod(c.angle, 360) == 0 && c.dst[2] == float(s.width) && c.dst[3] == float(s.height) &&
                std::min({c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]}) == 255;
+    // The software renderer copies fastest between surfaces of one pixel layout: such a copy
+    // of the sheet is kept for these (with an alpha channel: one without would be run-length
+    // coded, and slower).
+    if (c.opaque && software_) {
+        if (!textures.copy) textures.copy = makeTexture(s.sheet, false, withAlpha(windowFormat_));
+        if (textures.copy) c.texture = textures.copy;
+    }
 }
 
 void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,

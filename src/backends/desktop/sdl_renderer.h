@@ -79,6 +79,7 @@ class SdlRenderer : public Renderer, public PictureSource {
         SDL_Texture* normal = nullptr;
         SDL_Texture* white = nullptr; // the same shapes in white, colour-modded for flat tints
         bool opaque = false;          // no pixel of the sheet lets anything through
+        SDL_Texture* copy = nullptr;  // opaque: the sheet in the frames' own pixel layout
     };
     struct OffscreenImage {
         SDL_Texture* texture = nullptr;
@@ -88,7 +89,8 @@ class SdlRenderer : public Renderer, public PictureSource {
         bool used = false;
     };
 
-    SDL_Texture* makeTexture(const Image& image, bool white) const;
+    SDL_Texture* makeTexture(const Image& image, bool white,
+                             std::uint32_t format = SDL_PIXELFORMAT_RGBA32) const;
     SDL_Texture* makeTarget(int width, int height, std::uint32_t format) const;
     SpriteTextures& spriteTextures(const Sprite& s, bool white);
     SDL_Texture* fontTexture(const Font& f);
