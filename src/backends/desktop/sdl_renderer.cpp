@@ -99,6 +99,7 @@ SdlRenderer::~SdlRenderer() {
     SDL_DelEventWatch(&SdlRenderer::eventWatch, this);
     dropAllTextures();
     if (target_) SDL_DestroyTexture(target_);
+    if (layer_) SDL_DestroyTexture(layer_);
     SDL_DestroyRenderer(renderer_);
 }
 
@@ -186,6 +187,7 @@ SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
 
 void SdlRenderer::makeSurface() {
     if (target_) SDL_DestroyTexture(target_);
+    if (layer_) SDL_DestroyTexture(layer_), layer_ = nullptr;
     target_ = makeTarget(surfW_, surfH_, windowFormat_);
     if (!target_) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
     SDL_SetRenderTarget(renderer_, target_);
@@ -283,6 +285,39 @@ bool SdlRenderer::offSurface(const Command& c) const {
            c.dst[1] + c.dst[3] <= 0;
 }
 
+// SDL's software renderer blends a shape one triangle at a time, each through a surface it
+// makes and frees for it: a ring of a few hundred triangles costs tens of microseconds. The
+// same pixels come of filling the triangles unblended into a see-through layer (each pixel
+// of the shape takes the colour with its alpha, as in those surfaces) and blending the
+// layer's box onto the frame with the same copy. False when not worth it or not possible.
+bool SdlRenderer::drawThroughLayer(const Command& c) {
+    constexpr std::size_t kManyTriangles = 8;
+    if (!software_ || c.blend != BlendMode::Normal || c.indexCount < 3 * kManyTriangles) return false;
+    float x0 = float(surfW_), y0 = float(surfH_), x1 = 0, y1 = 0;
+    for (std::size_t i = c.first; i < c.first + c.count; ++i) {
+        const SDL_FPoint p = vertices_[i].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    SDL_Rect box{int(std::max(0.0f, std::floor(x0))), int(std::max(0.0f, std::floor(y0))), 0, 0};
+    box.w = std::min(surfW_, int(std::ceil(x1)) + 1) - box.x;
+    box.h = std::min(surfH_, int(std::ceil(y1)) + 1) - box.y;
+    if (box.w <= 0 || box.h <= 0) return true; // wholly outside: nothing to draw
+    if (!layer_) layer_ = makeTarget(surfW_, surfH_, SDL_PIXELFORMAT_ARGB8888);
+    if (!layer_) return false;
+    SDL_SetRenderTarget(renderer_, layer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.first, int(c.count),
+                       indices_.data() + c.firstIndex, int(c.indexCount));
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(layer_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(layer_, 255);
+    SDL_RenderCopy(renderer_, layer_, &box, &box);
+    return true;
+}
+
 void SdlRenderer::drawNoted() {
     SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -319,8 +354,9 @@ void SdlRenderer::drawNoted() {
             SDL_RenderFillRectF(renderer_, &dst);
             break;
         case Command::Kind::Geometry:
-            SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.first, int(c.count),
-                               indices_.data() + c.firstIndex, int(c.indexCount));
+            if (!drawThroughLayer(c))
+                SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.first, int(c.count),
+                                   indices_.data() + c.firstIndex, int(c.indexCount));
             break;
         }
     }

@@ -117,6 +117,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     Command& note(Command::Kind kind);
     bool coversSurface(const Command& c) const;
     bool offSurface(const Command& c) const;
+    bool drawThroughLayer(const Command& c);
     void drawNoted(); // the noted calls into the target being drawn, which then holds the last frame
     std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
     template <class... T> void mix(const T&... values);
@@ -131,6 +132,7 @@ class SdlRenderer : public Renderer, public PictureSource {
     std::uint32_t windowFormat_ =
         0;                          // the frames' pixel layout: the window's, so the stretch converts nothing
     SDL_Texture* target_ = nullptr; // the render surface: the last finished frame until drawn again
+    SDL_Texture* layer_ = nullptr;  // see-through, the surface's size: shapes are drawn through it
     bool inFrame_ = false;
     bool anyFinished_ = false;
     int surfW_ = 96, surfH_ = 160;

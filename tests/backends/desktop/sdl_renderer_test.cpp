@@ -227,6 +227,35 @@ TEST_F(DesktopRenderer, EachFrameShowsOnlyItsOwnCalls) {
     }
 }
 
+// A faded ring is blended once where it lies, and leaves nothing behind for the next one:
+// the frame after a bigger ring is the one a renderer that never drew it makes.
+TEST_F(DesktopRenderer, AFadedRingIsBlendedOnceAndLeavesNothingBehind) {
+    auto rings = [](Renderer& r, double x, double radius) {
+        r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1);
+        r.circleOutline(x, 8, radius, Color::hex(0xFF0000), 0.4);
+        r.circleOutline(x, 8, radius / 2, Color::hex(0xFF0000), 0.4); // a second, inside it
+    };
+    draw([&](Renderer& r) { rings(r, 8, 7); });
+    draw([&](Renderer& r) { rings(r, 3, 4); }); // partly past the left edge
+    SdlWindow otherWindow("test", 64, 64);
+    SdlRenderer fresh(otherWindow.handle(), true);
+    fresh.setSurfaceSize(16, 16);
+    fresh.beginFrame(16, 16);
+    rings(fresh, 3, 4);
+    fresh.endFrame();
+    ASSERT_EQ(renderer->readLastFrame(), fresh.readLastFrame());
+    int ring = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const Rgba c = at(x, y);
+            if (c == kGreen) continue;
+            ++ring;
+            EXPECT_NEAR(c.r, 102, 2) << x << "," << y; // 40 % red over green, once
+            EXPECT_NEAR(c.g, 153, 2) << x << "," << y;
+        }
+    EXPECT_GT(ring, 12);
+}
+
 TEST_F(DesktopRenderer, GlyphIsCutFromTheFontImageScaledAndColoured) {
     auto font = std::make_unique<Font>();
     font->image.width = 4, font->image.height = 2;
