@@ -5,9 +5,9 @@
 // render surface (the room times the pixel scale) and then shown at the largest whole
 // multiple of the room that fits the window, letterboxed. One texture is enough: nothing is
 // drawn into it before the frame's end, so until then it holds the last finished frame, to be
-// copied from. On SDL's software
-// renderer a frame that fits the picture a whole number of times is blown up by our own
-// code straight into the window's pixels, and only the rows that changed are sent on.
+// copied from. On SDL's software renderer a frame that fits the picture a whole number of
+// times is blown up by our own code straight into the window's pixels, and only the rows that
+// changed are sent on; there, calls SDL draws slowly are drawn another way to the same pixels.
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/sdl_window.h"
 #include "engine/interfaces.h"
@@ -79,7 +79,7 @@ class SdlRenderer : public Renderer, public PictureSource {
         SDL_Texture* normal = nullptr;
         SDL_Texture* white = nullptr; // the same shapes in white, colour-modded for flat tints
         bool opaque = false;          // no pixel of the sheet lets anything through
-        SDL_Texture* copy = nullptr;  // opaque: the sheet in the frames' own pixel layout
+        SDL_Texture* copy = nullptr;  // opaque, software renderer: the sheet in the frames' layout
     };
     struct OffscreenImage {
         SDL_Texture* texture = nullptr;
@@ -109,8 +109,8 @@ class SdlRenderer : public Renderer, public PictureSource {
         int flip = 0;              // CopyEx
         std::uint8_t rgba[4] = {}; // the tint, or the fill's colour
         BlendMode blend = BlendMode::Normal;
-        // Copies every pixel as it is (an opaque sprite, untinted, upright, unscaled): copied
-        // without blending, which draws the same pixels for less.
+        // An opaque sprite drawn untinted, upright and unscaled: copied without blending,
+        // which draws the same pixels for less.
         bool opaque = false;
         std::size_t first = 0, count = 0, firstIndex = 0, indexCount = 0; // Geometry
     };
@@ -129,8 +129,8 @@ class SdlRenderer : public Renderer, public PictureSource {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool software_ = false; // SDL's software renderer: frames are blown up by presentBlownUp
-    std::uint32_t windowFormat_ =
-        0;                          // the frames' pixel layout: the window's, so the stretch converts nothing
+    // The frames' pixel layout: the window's, so the stretch converts nothing.
+    std::uint32_t windowFormat_ = 0;
     SDL_Texture* target_ = nullptr; // the render surface: the last finished frame until drawn again
     SDL_Texture* layer_ = nullptr;  // see-through, the surface's size: shapes are drawn through it
     bool inFrame_ = false;
