@@ -39,6 +39,17 @@ bool onEmulatedGl(SDL_Renderer* renderer) {
     return false;
 }
 
+// The 32-bit layout of `format` with its spare byte as alpha (itself if it has alpha).
+std::uint32_t withAlpha(std::uint32_t format) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32)
+        return SDL_PIXELFORMAT_ARGB8888;
+    if (a == 0) a = ~(r | g | b);
+    const std::uint32_t out = SDL_MasksToPixelFormatEnum(32, r, g, b, a);
+    return out == SDL_PIXELFORMAT_UNKNOWN ? std::uint32_t(SDL_PIXELFORMAT_ARGB8888) : out;
+}
+
 SDL_BlendMode sdlBlend(BlendMode m) {
     return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
@@ -77,7 +88,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : window_(window) {
     windowFormat_ = SDL_GetWindowPixelFormat(window);
     if (SDL_ISPIXELFORMAT_FOURCC(windowFormat_) || SDL_BYTESPERPIXEL(windowFormat_) != 4)
         windowFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    makeTargets();
+    makeSurface();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     picture_ = fitWholePixels(outW, outH, roomW_, roomH_); // the pointer maps right before the first frame
@@ -87,8 +98,8 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool software) : window_(window) {
 SdlRenderer::~SdlRenderer() {
     SDL_DelEventWatch(&SdlRenderer::eventWatch, this);
     dropAllTextures();
-    for (SDL_Texture*& t : targets_)
-        if (t) SDL_DestroyTexture(t), t = nullptr;
+    if (target_) SDL_DestroyTexture(target_);
+    if (layer_) SDL_DestroyTexture(layer_);
     SDL_DestroyRenderer(renderer_);
 }
 
@@ -122,14 +133,19 @@ template <class... T> void SdlRenderer::mix(const T&... values) {
 
 // ---- textures ----
 
-SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white) const {
+SDL_Texture* SdlRenderer::makeTexture(const Image& image, bool white, std::uint32_t format) const {
     if (image.width <= 0 || image.height <= 0) return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                         image.width, image.height);
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!tex) return nullptr;
     if (white) {
         std::vector<std::uint8_t> px(image.rgba);
         for (std::size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        SDL_UpdateTexture(tex, nullptr, px.data(), image.width * 4);
+    } else if (format != SDL_PIXELFORMAT_RGBA32) {
+        std::vector<std::uint8_t> px(image.rgba.size());
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          image.width * 4, format, px.data(), image.width * 4);
         SDL_UpdateTexture(tex, nullptr, px.data(), image.width * 4);
     } else {
         SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
@@ -146,11 +162,21 @@ SDL_Texture* SdlRenderer::makeTarget(int width, int height, std::uint32_t format
 
 // Textures are made the first time a sprite or font is drawn, keyed by its address: fonts
 // made at run time (the outlined one) need no registration.
-SDL_Texture* SdlRenderer::spriteTexture(const Sprite& s, bool white) {
-    SpriteTextures& t = sprites_[&s];
+SdlRenderer::SpriteTextures& SdlRenderer::spriteTextures(const Sprite& s, bool white) {
+    // Runs of the same sprite (a ball's after-images) skip the lookup.
+    if (&s != lastSprite_) {
+        lastSprite_ = &s;
+        lastTextures_ = &sprites_[&s];
+    }
+    SpriteTextures& t = *lastTextures_;
     SDL_Texture*& tex = white ? t.white : t.normal;
-    if (!tex) tex = makeTexture(s.sheet, white);
-    return tex;
+    if (!tex) {
+        tex = makeTexture(s.sheet, white);
+        const std::vector<std::uint8_t>& px = s.sheet.rgba;
+        t.opaque = !px.empty();
+        for (std::size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
+    }
+    return t;
 }
 
 SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
@@ -159,16 +185,15 @@ SDL_Texture* SdlRenderer::fontTexture(const Font& f) {
     return tex;
 }
 
-void SdlRenderer::makeTargets() {
-    for (SDL_Texture*& t : targets_) {
-        if (t) SDL_DestroyTexture(t);
-        t = makeTarget(surfW_, surfH_, windowFormat_);
-        if (!t) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
-        SDL_SetRenderTarget(renderer_, t);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+void SdlRenderer::makeSurface() {
+    if (target_) SDL_DestroyTexture(target_);
+    if (layer_) SDL_DestroyTexture(layer_), layer_ = nullptr;
+    target_ = makeTarget(surfW_, surfH_, windowFormat_);
+    if (!target_) throw std::runtime_error(std::string("cannot make the render surface: ") + SDL_GetError());
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
     anyFinished_ = false;
 }
 
@@ -176,8 +201,10 @@ void SdlRenderer::dropAllTextures() {
     for (auto& [sprite, t] : sprites_) {
         if (t.normal) SDL_DestroyTexture(t.normal);
         if (t.white) SDL_DestroyTexture(t.white);
+        if (t.copy) SDL_DestroyTexture(t.copy);
     }
     sprites_.clear();
+    lastSprite_ = nullptr;
     for (auto& [font, t] : fonts_)
         if (t) SDL_DestroyTexture(t);
     fonts_.clear();
@@ -197,7 +224,7 @@ void SdlRenderer::applyResets() {
     if (deviceResets_ != deviceResetsSeen_) {
         deviceResetsSeen_ = deviceResets_;
         dropAllTextures();
-        makeTargets();
+        makeSurface();
     }
     if (targetResets_ != targetResetsSeen_) {
         targetResetsSeen_ = targetResets_;
@@ -214,7 +241,7 @@ void SdlRenderer::setSurfaceSize(int width, int height) {
     surfW_ = width;
     surfH_ = height;
     forcePresent_ = true;
-    makeTargets();
+    makeSurface();
 }
 
 void SdlRenderer::beginFrame(int roomWidth, int roomHeight) {
@@ -239,18 +266,74 @@ SdlRenderer::Command& SdlRenderer::note(Command::Kind kind) {
     return c;
 }
 
-void SdlRenderer::drawNoted() {
-    SDL_SetRenderTarget(renderer_, targets_[drawing_]);
+// Whether an opaque copy fills the whole surface. SDL places a copy at whole pixels, so
+// whole-pixel edges are where it lands.
+bool SdlRenderer::coversSurface(const Command& c) const {
+    for (float v : c.dst)
+        if (v != std::floor(v)) return false;
+    return c.opaque && c.dst[0] <= 0 && c.dst[1] <= 0 && c.dst[0] + c.dst[2] >= float(surfW_) &&
+           c.dst[1] + c.dst[3] >= float(surfH_);
+}
+
+// Whether a copy or fill lands wholly outside the surface (walls just past the room's edges),
+// so drawing it would change nothing. A turned copy may reach past its rectangle: never.
+bool SdlRenderer::offSurface(const Command& c) const {
+    if (c.kind == Command::Kind::Geometry ||
+        (c.kind == Command::Kind::CopyEx && std::fmod(c.angle, 360) != 0))
+        return false;
+    return c.dst[0] >= float(surfW_) || c.dst[1] >= float(surfH_) || c.dst[0] + c.dst[2] <= 0 ||
+           c.dst[1] + c.dst[3] <= 0;
+}
+
+// SDL's software renderer blends a shape one triangle at a time, each through a surface it
+// makes and frees for it: a ring of a few hundred triangles costs tens of microseconds. The
+// same pixels come of filling the triangles unblended into a see-through layer (each pixel
+// of the shape takes the colour with its alpha, as in those surfaces) and blending the
+// layer's box onto the frame with the same copy. False when not worth it or not possible.
+bool SdlRenderer::drawThroughLayer(const Command& c) {
+    constexpr std::size_t kManyTriangles = 8;
+    if (!software_ || c.blend != BlendMode::Normal || c.indexCount < 3 * kManyTriangles) return false;
+    float x0 = float(surfW_), y0 = float(surfH_), x1 = 0, y1 = 0;
+    for (std::size_t i = c.first; i < c.first + c.count; ++i) {
+        const SDL_FPoint p = vertices_[i].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    SDL_Rect box{int(std::max(0.0f, std::floor(x0))), int(std::max(0.0f, std::floor(y0))), 0, 0};
+    box.w = std::min(surfW_, int(std::ceil(x1)) + 1) - box.x;
+    box.h = std::min(surfH_, int(std::ceil(y1)) + 1) - box.y;
+    if (box.w <= 0 || box.h <= 0) return true; // wholly outside: nothing to draw
+    if (!layer_) layer_ = makeTarget(surfW_, surfH_, SDL_PIXELFORMAT_ARGB8888);
+    if (!layer_) return false;
+    SDL_SetRenderTarget(renderer_, layer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.first, int(c.count),
+                       indices_.data() + c.firstIndex, int(c.indexCount));
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(layer_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(layer_, 255);
+    SDL_RenderCopy(renderer_, layer_, &box, &box);
+    return true;
+}
+
+void SdlRenderer::drawNoted() {
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    // A background that fills the surface leaves nothing of the black to show.
+    if (commands_.empty() || !coversSurface(commands_.front())) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     for (const Command& c : commands_) {
+        if (offSurface(c)) continue;
         const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
         const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
         if (c.texture) {
             SDL_SetTextureColorMod(c.texture, c.rgba[0], c.rgba[1], c.rgba[2]);
             SDL_SetTextureAlphaMod(c.texture, c.rgba[3]);
-            SDL_SetTextureBlendMode(c.texture, sdlBlend(c.blend));
+            SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : sdlBlend(c.blend));
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(c.blend));
         }
@@ -271,15 +354,15 @@ void SdlRenderer::drawNoted() {
             SDL_RenderFillRectF(renderer_, &dst);
             break;
         case Command::Kind::Geometry:
-            SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.first, int(c.count),
-                               indices_.data() + c.firstIndex, int(c.indexCount));
+            if (!drawThroughLayer(c))
+                SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.first, int(c.count),
+                                   indices_.data() + c.firstIndex, int(c.indexCount));
             break;
         }
     }
     anyFinished_ = true;
     finishedHash_ = frameHash_;
     ++rendered_;
-    drawing_ = 1 - drawing_;
 }
 
 void SdlRenderer::endFrame() {
@@ -288,10 +371,15 @@ void SdlRenderer::endFrame() {
     // Calls made of the same as the last finished frame's draw the same picture again: it is
     // there already.
     const bool drawNow = !anyFinished_ || frameHash_ != finishedHash_;
-    if (drawNow) drawNoted();
+    if (drawNow) {
+        drawNoted();
+        // The software renderer's frame is blown up from our own copy of it (when the last
+        // picture was a whole multiple of it), read while the surface is still the target.
+        if (software_ && picture_.w % surfW_ == 0) readFrame();
+    }
     for (SDL_Texture* t : freedInFrame_) SDL_DestroyTexture(t);
     freedInFrame_.clear();
-    SDL_Texture* frame = targets_[1 - drawing_];
+    SDL_Texture* frame = target_;
 
     SDL_SetRenderTarget(renderer_, nullptr);
     int outW = 0, outH = 0;
@@ -344,12 +432,12 @@ bool SdlRenderer::presentBlownUp(SDL_Texture* frame, int outW, int outH, bool wh
     if (k < 1 || picture_.w != k * surfW_ || picture_.h != k * surfH_) return false;
     SDL_Surface* ws = SDL_GetWindowSurface(window_);
     if (!ws || ws->w != outW || ws->h != outH || ws->format->BytesPerPixel != 4) return false;
-    nextPixels_.resize(std::size_t(surfW_) * std::size_t(surfH_));
-    SDL_SetRenderTarget(renderer_, frame);
-    const int read =
-        SDL_RenderReadPixels(renderer_, nullptr, ws->format->format, nextPixels_.data(), surfW_ * 4);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    if (read != 0) return false;
+    if (readAt_ != rendered_ || ws->format->format != windowFormat_) {
+        SDL_SetRenderTarget(renderer_, frame);
+        readFrame(ws->format->format);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (readAt_ != rendered_) return false;
+    }
 
     whole = whole || shownPixels_.size() != nextPixels_.size() || shownPicture_ != picture_ ||
             shownSurface_ != ws;
@@ -375,9 +463,17 @@ bool SdlRenderer::presentBlownUp(SDL_Texture* frame, int outW, int outH, bool wh
         presentCost_ = 0;
     }
     shownPixels_.swap(nextPixels_);
+    readAt_ = ~std::uint64_t(0);
     shownPicture_ = picture_;
     shownSurface_ = ws;
     return true;
+}
+
+void SdlRenderer::readFrame(std::uint32_t format) {
+    nextPixels_.resize(std::size_t(surfW_) * std::size_t(surfH_));
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, format ? format : windowFormat_,
+                                           nextPixels_.data(), surfW_ * 4) == 0;
+    readAt_ = read ? rendered_ : ~std::uint64_t(0);
 }
 
 void SdlRenderer::setBlendMode(BlendMode mode) {
@@ -390,7 +486,8 @@ void SdlRenderer::setBlendMode(BlendMode mode) {
 void SdlRenderer::drawSprite(const SpriteDraw& d) {
     if (!d.sprite || d.alpha <= 0 || d.xScale == 0 || d.yScale == 0) return;
     const Sprite& s = *d.sprite;
-    SDL_Texture* tex = spriteTexture(s, d.flat);
+    SpriteTextures& textures = spriteTextures(s, d.flat);
+    SDL_Texture* tex = d.flat ? textures.white : textures.normal;
     if (!tex) return;
     int frames = std::max(1, s.frames);
     int frame = ((d.frame % frames) + frames) % frames;
@@ -411,6 +508,16 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
     c.angle = -d.angle; // our angles turn counterclockwise on screen, SDL's clockwise
     c.flip = (d.xScale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yScale < 0 ? SDL_FLIP_VERTICAL : 0);
     tint(c, d.blend, d.alpha);
+    c.opaque = textures.opaque && !d.flat && blend_ == BlendMode::Normal && c.flip == 0 &&
+               std::fmod(c.angle, 360) == 0 && c.dst[2] == float(s.width) && c.dst[3] == float(s.height) &&
+               std::min({c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]}) == 255;
+    // The software renderer copies fastest between surfaces of one pixel layout: such a copy
+    // of the sheet is kept for these (with an alpha channel: one without would be run-length
+    // coded, and slower).
+    if (c.opaque && software_) {
+        if (!textures.copy) textures.copy = makeTexture(s.sheet, false, withAlpha(windowFormat_));
+        if (textures.copy) c.texture = textures.copy;
+    }
 }
 
 void SdlRenderer::drawGlyph(const Font& font, int gx, int gy, int gw, int gh, double x, double y,
@@ -495,7 +602,7 @@ ImageId SdlRenderer::makeEmptyImage(int width, int height) {
     SDL_SetRenderTarget(renderer_, tex);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
     std::size_t slot = 0;
     while (slot < images_.size() && images_[slot].used) ++slot;
     if (slot == images_.size()) images_.emplace_back();
@@ -506,13 +613,12 @@ ImageId SdlRenderer::makeEmptyImage(int width, int height) {
 ImageId SdlRenderer::captureLastFrame() {
     ImageId id = makeEmptyImage(surfW_, surfH_);
     if (id < 0 || !anyFinished_) return id;
-    SDL_Texture* last = targets_[1 - drawing_];
     SDL_SetRenderTarget(renderer_, images_[std::size_t(id)].texture);
-    SDL_SetTextureBlendMode(last, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(last, 255, 255, 255);
-    SDL_SetTextureAlphaMod(last, 255);
-    SDL_RenderCopy(renderer_, last, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, inFrame_ ? targets_[drawing_] : nullptr);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(target_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(target_, 255);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
     return id;
 }
 
@@ -558,9 +664,7 @@ std::vector<std::uint8_t> SdlRenderer::readTexture(SDL_Texture* tex, int width, 
     return px;
 }
 
-std::vector<std::uint8_t> SdlRenderer::readLastFrame() const {
-    return readTexture(targets_[1 - drawing_], surfW_, surfH_);
-}
+std::vector<std::uint8_t> SdlRenderer::readLastFrame() const { return readTexture(target_, surfW_, surfH_); }
 
 std::vector<std::uint8_t> SdlRenderer::readImage(ImageId id, int& width, int& height) const {
     if (!imageExists(id)) return {};

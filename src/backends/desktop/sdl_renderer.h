@@ -3,10 +3,11 @@
 // at its end, unless they are those of the last frame drawn: a still screen costs the noting
 // alone. Every frame is drawn into a render-target texture the size of the
 // render surface (the room times the pixel scale) and then shown at the largest whole
-// multiple of the room that fits the window, letterboxed. Two such textures take turns, so the last finished
-// frame is always there to be copied while the next one is being drawn. On SDL's software
-// renderer a frame that fits the picture a whole number of times is blown up by our own
-// code straight into the window's pixels, and only the rows that changed are sent on.
+// multiple of the room that fits the window, letterboxed. One texture is enough: nothing is
+// drawn into it before the frame's end, so until then it holds the last finished frame, to be
+// copied from. On SDL's software renderer a frame that fits the picture a whole number of
+// times is blown up by our own code straight into the window's pixels, and only the rows that
+// changed are sent on; there, calls SDL draws slowly are drawn another way to the same pixels.
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/sdl_window.h"
 #include "engine/interfaces.h"
@@ -77,6 +78,8 @@ class SdlRenderer : public Renderer, public PictureSource {
     struct SpriteTextures {
         SDL_Texture* normal = nullptr;
         SDL_Texture* white = nullptr; // the same shapes in white, colour-modded for flat tints
+        bool opaque = false;          // no pixel of the sheet lets anything through
+        SDL_Texture* copy = nullptr;  // opaque, software renderer: the sheet in the frames' layout
     };
     struct OffscreenImage {
         SDL_Texture* texture = nullptr;
@@ -86,13 +89,14 @@ class SdlRenderer : public Renderer, public PictureSource {
         bool used = false;
     };
 
-    SDL_Texture* makeTexture(const Image& image, bool white) const;
+    SDL_Texture* makeTexture(const Image& image, bool white,
+                             std::uint32_t format = SDL_PIXELFORMAT_RGBA32) const;
     SDL_Texture* makeTarget(int width, int height, std::uint32_t format) const;
-    SDL_Texture* spriteTexture(const Sprite& s, bool white);
+    SpriteTextures& spriteTextures(const Sprite& s, bool white);
     SDL_Texture* fontTexture(const Font& f);
     void applyResets();
     void dropAllTextures();
-    void makeTargets();
+    void makeSurface(); // (re)makes target_, black
     void drawGeometry(const std::vector<float>& xy, const std::vector<int>& indices, Color c, double alpha);
     // One draw call of the frame, noted for drawing at its end.
     struct Command {
@@ -105,22 +109,30 @@ class SdlRenderer : public Renderer, public PictureSource {
         int flip = 0;              // CopyEx
         std::uint8_t rgba[4] = {}; // the tint, or the fill's colour
         BlendMode blend = BlendMode::Normal;
+        // An opaque sprite drawn untinted, upright and unscaled: copied without blending,
+        // which draws the same pixels for less.
+        bool opaque = false;
         std::size_t first = 0, count = 0, firstIndex = 0, indexCount = 0; // Geometry
     };
     Command& note(Command::Kind kind);
+    bool coversSurface(const Command& c) const;
+    bool offSurface(const Command& c) const;
+    bool drawThroughLayer(const Command& c);
     void drawNoted(); // the noted calls into the target being drawn, which then holds the last frame
     std::vector<std::uint8_t> readTexture(SDL_Texture* tex, int width, int height) const;
     template <class... T> void mix(const T&... values);
     bool presentBlownUp(SDL_Texture* frame, int outW, int outH, bool whole);
+    // The current target's pixels into nextPixels_, in `format` (0: the frames' own).
+    void readFrame(std::uint32_t format = 0);
     static int eventWatch(void* self, SDL_Event* ev);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool software_ = false; // SDL's software renderer: frames are blown up by presentBlownUp
-    std::uint32_t windowFormat_ =
-        0; // the frames' pixel layout: the window's, so the stretch converts nothing
-    SDL_Texture* targets_[2] = {nullptr, nullptr};
-    int drawing_ = 0; // target being drawn; the other holds the last finished frame
+    // The frames' pixel layout: the window's, so the stretch converts nothing.
+    std::uint32_t windowFormat_ = 0;
+    SDL_Texture* target_ = nullptr; // the render surface: the last finished frame until drawn again
+    SDL_Texture* layer_ = nullptr;  // see-through, the surface's size: shapes are drawn through it
     bool inFrame_ = false;
     bool anyFinished_ = false;
     int surfW_ = 96, surfH_ = 160;
@@ -142,12 +154,15 @@ class SdlRenderer : public Renderer, public PictureSource {
     // The frame last put in the window's pixels by presentBlownUp (empty: none, or SDL's
     // stretch showed the last one), where it went and in which surface.
     std::vector<std::uint32_t> shownPixels_, nextPixels_;
+    std::uint64_t readAt_ = ~std::uint64_t(0); // the frame (count of rendered_) nextPixels_ holds
     ScreenRect shownPicture_;
     const void* shownSurface_ = nullptr;
     std::uint64_t blownUp_ = 0;
     std::uint64_t presentedAt_ = 0, presentCost_ = 0;
 
     std::unordered_map<const Sprite*, SpriteTextures> sprites_;
+    const Sprite* lastSprite_ = nullptr; // the one looked up last, and its entry
+    SpriteTextures* lastTextures_ = nullptr;
     std::unordered_map<const Font*, SDL_Texture*> fonts_;
     std::vector<OffscreenImage> images_;
     std::uint64_t imagesMade_ = 0;

@@ -25,6 +25,8 @@ PixelBox blowUp(const std::uint32_t* src, const std::uint32_t* shown, int width,
         int x0 = 0, x1 = width;
         if (shown) {
             const std::uint32_t* was = shown + std::size_t(y) * std::size_t(width);
+            // Most rows of a frame in play are as they were: one wide compare passes them.
+            if (std::memcmp(in, was, std::size_t(width) * sizeof(std::uint32_t)) == 0) continue;
             while (x0 < width && in[x0] == was[x0]) ++x0;
             if (x0 == width) continue;
             while (in[x1 - 1] == was[x1 - 1]) --x1;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -165,6 +166,94 @@ TEST_F(DesktopRenderer, ShapesRectCircleAndWideLine) {
     EXPECT_EQ(at(8, 7), kGreen);
     EXPECT_EQ(at(8, 8), kGreen);
     EXPECT_EQ(at(0, 8), kNone); // and no longer than it
+}
+
+// Each frame shows its own calls over black and nothing of the frame before, whichever way
+// a call is drawn: an opaque sheet is copied as it is, and may stand in for the black.
+TEST_F(DesktopRenderer, EachFrameShowsOnlyItsOwnCalls) {
+    constexpr Rgba kHidden{0, 0, 255, 0}; // what a see-through pixel would show if copied as it is
+    std::vector<Rgba> solid(16 * 16, kRed), holed = solid;
+    holed[5 * 16 + 5] = kHidden;
+    Sprite full = makeSprite(16, 16, 1, 0, 0, solid), withHole = makeSprite(16, 16, 1, 0, 0, holed);
+    Sprite small = makeSprite(4, 4, 1, 0, 0, std::vector<Rgba>(16, kRed));
+    auto inBox = [](int x, int y, int x0, int y0, int x1, int y1) {
+        return x >= x0 && y >= y0 && x < x1 && y < y1;
+    };
+    struct Case {
+        const char* what;
+        bool overGreen; // drawn over a green rectangle, not over black
+        std::vector<SpriteDraw> sprites;
+        std::function<Rgba(int, int)> want;
+    } cases[] = {
+        {"an opaque background filling the surface",
+         false,
+         {{&full, 0, 0, 0}},
+         [](int, int) { return kRed; }},
+        {"an opaque background leaving a strip",
+         false,
+         {{&full, 0, 4, 0}},
+         [](int x, int) { return x < 4 ? kNone : kRed; }},
+        {"an opaque background half a pixel in",
+         false,
+         {{&full, 0, 0.5, 0.5}},
+         [](int, int) { return kRed; }},
+        {"a sheet with a see-through pixel",
+         true,
+         {{&withHole, 0, 0, 0}},
+         [](int x, int y) { return x == 5 && y == 5 ? kGreen : kRed; }},
+        {"an opaque sheet at half alpha",
+         true,
+         {{&full, 0, 0, 0, 1, 1, 0, kWhite, 0.5}},
+         [](int, int) {
+             return Rgba{128, 127, 0, 255};
+         }},
+        {"copies partly and wholly past the edges",
+         false,
+         {{&small, 0, -2, -2}, {&small, 0, 15, 13}, {&small, 0, 16, 0}, {&small, 0, 4, -4}},
+         [&](int x, int y) { return inBox(x, y, 0, 0, 2, 2) || inBox(x, y, 15, 13, 16, 16) ? kRed : kNone; }},
+    };
+    for (const Case& c : cases) {
+        draw([&](Renderer& r) { r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1); });
+        draw([&](Renderer& r) {
+            if (c.overGreen) r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1);
+            for (const SpriteDraw& d : c.sprites) r.drawSprite(d);
+        });
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Rgba got = at(x, y), want = c.want(x, y);
+                ASSERT_TRUE(std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && got.b == want.b)
+                    << c.what << " at " << x << "," << y << ": " << got << ", not " << want;
+            }
+    }
+}
+
+// A faded ring is blended once where it lies, and leaves nothing behind for the next one:
+// the frame after a bigger ring is the one a renderer that never drew it makes.
+TEST_F(DesktopRenderer, AFadedRingIsBlendedOnceAndLeavesNothingBehind) {
+    auto rings = [](Renderer& r, double x, double radius) {
+        r.fillRect(0, 0, 16, 16, Color::hex(0x00FF00), 1);
+        r.circleOutline(x, 8, radius, Color::hex(0xFF0000), 0.4);
+        r.circleOutline(x, 8, radius / 2, Color::hex(0xFF0000), 0.4); // a second, inside it
+    };
+    draw([&](Renderer& r) { rings(r, 8, 7); });
+    draw([&](Renderer& r) { rings(r, 3, 4); }); // partly past the left edge
+    SdlWindow otherWindow("test", 64, 64);
+    SdlRenderer fresh(otherWindow.handle(), true);
+    fresh.setSurfaceSize(16, 16);
+    fresh.beginFrame(16, 16);
+    rings(fresh, 3, 4);
+    fresh.endFrame();
+    ASSERT_EQ(renderer->readLastFrame(), fresh.readLastFrame());
+    int ring = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const Rgba c = at(x, y);
+            if (c == kGreen) continue;
+            ++ring;
+            EXPECT_NEAR(c.r, 102, 2) << x << "," << y; // 40 % red over green, once
+            EXPECT_NEAR(c.g, 153, 2) << x << "," << y;
+        }
+    EXPECT_GT(ring, 12);
 }
 
 TEST_F(DesktopRenderer, GlyphIsCutFromTheFontImageScaledAndColoured) {
