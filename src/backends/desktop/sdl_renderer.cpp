@@ -170,12 +170,13 @@ SdlRenderer::SpriteTextures& SdlRenderer::spriteTextures(const Sprite& s, bool w
     }
     SpriteTextures& t = *lastTextures_;
     SDL_Texture*& tex = white ? t.white : t.normal;
-    if (!tex) {
-        tex = makeTexture(s.sheet, white);
+    if (tex) return t;
+    if (!t.normal && !t.white) { // the sheet's first texture: whether it is opaque, once
         const std::vector<std::uint8_t>& px = s.sheet.rgba;
         t.opaque = !px.empty();
         for (std::size_t i = 3; i < px.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
     }
+    tex = makeTexture(s.sheet, white);
     return t;
 }
 
