@@ -74,10 +74,15 @@ class SolidFlag {
 };
 
 class Entity {
-    // What the phases' walks over the room read of every entity comes first, beside the
-    // vtable pointer, in the head the walks fetch ahead: a full room spreads far beyond the
-    // caches, and each phase visits it all.
+    // The fields lie in the order the phases' walks read them, a cache line at a time: the
+    // head (the flags, which timers run, the depth and the position) every walk reads; then
+    // the motion's and the animation's; then the look, which drawing reads with the first
+    // two; then the collision phase's cached box; then the timers. A full room spreads far
+    // beyond the caches, and each phase visits it all, so each line a walk need not read is
+    // a trip to memory saved for every entity.
     friend class World;
+    friend class SolidFlag;
+    friend class Timers;
     bool removed_ = false;
     bool suspended_ = false;
     bool pointerInside_ = false;
@@ -86,12 +91,46 @@ class Entity {
     bool visible = true;
 
   private:
-    unsigned handlers_ = ~0u; // kind_handlers bits: which handlers its kind has of its own
+    bool drawable_ = false;           // visible and active as the draw phase began
+    std::uint16_t handlers_ = 0xffff; // kind_handlers bits: which handlers its kind has of its own
     KindId kind_ = -1;
-    double drawDepth_ = 0; // the depth it was sorted for drawing by
+    Timers::State timerState_;
 
   public:
     double depth = 0;
+    double x = 0, y = 0;
+    double prevX = 0, prevY = 0; // position at the start of this step's motion
+    double gravity = 0;          // added to the velocity each step, pointing down (270)
+
+  private:
+    double hspeed_ = 0, vspeed_ = 0;
+
+  public:
+    const Sprite* sprite = nullptr;
+    double frame = 0;
+    double frameSpeed = 1;        // frames per step
+    const Sprite* mask = nullptr; // collision mask; the sprite's own when null
+
+  private:
+    double speed_ = 0;
+
+  public:
+    double xScale = 1, yScale = 1, angle = 0, alpha = 1;
+    Color blend = kWhite;
+
+  private:
+    bool boxValid_ = false; // the cached box's, below, in the spare bytes beside the blend
+    double direction_ = 0;
+    // The collision phase's cached bounding box and what it was measured from.
+    const Sprite* boxMask_ = nullptr;
+    double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
+    Box box_;
+
+    std::uint64_t seq_ = 0; // creation order, beside the timers: the timer phase orders by it
+
+  public:
+    // ---- timers: twelve per entity, -1 idle ----
+    Timers timers{*this};
 
     // The categories a kind belongs to, one bit each; the game names the bits. None by
     // default; a kind may hide this with its own.
@@ -122,25 +161,6 @@ class Entity {
     bool suspended() const { return suspended_; }
 
     // ---- position and motion ----
-    // What the motion reads and writes comes next, the animation's included, so that its walk
-    // reads two lines of each entity.
-    double x = 0, y = 0;
-    double prevX = 0, prevY = 0; // position at the start of this step's motion
-    double gravity = 0;          // added to the velocity each step, pointing down (270)
-
-  private:
-    double hspeed_ = 0, vspeed_ = 0;
-
-  public:
-    const Sprite* sprite = nullptr;
-    double frame = 0;
-    double frameSpeed = 1;         // frames per step
-    double startX = 0, startY = 0; // creation position
-
-  private:
-    double speed_ = 0, direction_ = 0;
-
-  public:
     // Velocity is stored once; these are its two views. Setting hspeed or vspeed recomputes
     // speed and direction; setting speed keeps direction; setting direction keeps speed.
     double hspeed() const { return hspeed_; }
@@ -154,11 +174,9 @@ class Entity {
     void setVelocity(double h, double v); // both at once
 
     // ---- look (the sprite, its frame and the frame speed are with the motion) ----
-    const Sprite* mask = nullptr; // collision mask; the sprite's own when null
-    double xScale = 1, yScale = 1, angle = 0, alpha = 1;
-    Color blend = kWhite;
     SolidFlag solid{*this};
-    bool persistent = false; // survives room changes (Init)
+    bool persistent = false;       // survives room changes (Init)
+    double startX = 0, startY = 0; // creation position
 
     int frameCount() const; // the sprite's frame count, 1 without a sprite
     // By asset name; an unknown name logs a line and leaves no sprite. Keeps the frame.
@@ -166,13 +184,6 @@ class Entity {
     void setMask(std::string_view name);
     bool spriteIs(std::string_view name) const;
     std::string_view spriteName() const; // "" without a sprite
-
-    // ---- timers: twelve per entity, -1 idle ----
-  private:
-    std::uint64_t seq_ = 0; // creation order, beside the timers: the timer phase orders by it
-
-  public:
-    Timers timers{*this};
 
     // Bounding box of the mask at the current position, or at (px, py); follows the scales
     // and the angle (rotated boxes are bounded by their axis-aligned hull).
@@ -208,18 +219,43 @@ class Entity {
     virtual void fields(Fields& /*f*/) {}
 
   private:
-    friend class SolidFlag;
-    friend class Timers;
     World* world_ = nullptr;
     EntityId id_ = kNoEntity;
     std::string_view kindName_;
     unsigned categoryBits_ = 0;
-    // The collision phase's cached bounding box and what it was measured from.
-    Box box_;
-    const Sprite* boxMask_ = nullptr;
-    double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
-    bool boxValid_ = false;
 };
+
+inline Timers::State& Timers::state() { return owner_->timerState_; }
+inline const Timers::State& Timers::state() const { return owner_->timerState_; }
+
+inline void Timers::set(std::size_t k, double v) {
+    values_[k] = v;
+    State& st = state();
+    if (v > 0) {
+        st.armed = std::uint16_t(st.armed | (1u << k));
+        if (!st.listed) list();
+    } else {
+        st.armed = std::uint16_t(st.armed & ~(1u << k));
+    }
+}
+
+inline double* Timers::begin() {
+    State& st = state();
+    st.unsure = true;
+    if (!st.listed) list();
+    return values_.data();
+}
+
+inline std::uint16_t Timers::running() {
+    State& st = state();
+    if (st.unsure) {
+        st.unsure = false;
+        st.armed = 0;
+        for (std::size_t k = 0; k < kCount; ++k)
+            if (values_[k] > 0) st.armed = std::uint16_t(st.armed | (1u << k));
+    }
+    return st.armed;
+}
 
 // Which pointer handlers a kind has of its own, so that the pointer phase asks only the
 // entities that answer. One the engine cannot see (declared private) counts as its own.

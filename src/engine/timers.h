@@ -44,42 +44,29 @@ class Timers {
     Slot operator[](std::size_t k) { return Slot(this, k); }
     double operator[](std::size_t k) const { return values_[k]; }
     static constexpr std::size_t size() { return kCount; }
-    double* begin() {
-        unsure_ = true;
-        if (!listed_) list();
-        return values_.data();
-    }
+    double* begin();
     double* end() { return values_.data() + kCount; }
     const double* begin() const { return values_.data(); }
     const double* end() const { return values_.data() + kCount; }
     const Values& values() const { return values_; }
 
+    // What the timer phase reads first: which run, kept in the owner's head (the line every
+    // walk reads) rather than beside the values.
+    struct State {
+        std::uint16_t armed = 0; // the timers running (> 0), unless unsure
+        bool unsure = false;     // written through begin() since last looked at
+        bool listed = false;     // in its world's list
+    };
+
   private:
     friend class World;
-    void set(std::size_t k, double v) {
-        values_[k] = v;
-        if (v > 0) {
-            armed_ = std::uint16_t(armed_ | (1u << k));
-            if (!listed_) list();
-        } else {
-            armed_ = std::uint16_t(armed_ & ~(1u << k));
-        }
-    }
-    // The timers running (> 0), read again from the values after a loop through begin().
-    std::uint16_t running() {
-        if (unsure_) {
-            unsure_ = false;
-            armed_ = 0;
-            for (std::size_t k = 0; k < kCount; ++k)
-                if (values_[k] > 0) armed_ = std::uint16_t(armed_ | (1u << k));
-        }
-        return armed_;
-    }
+    // These reach the owner, and are defined with it (engine/entity.h).
+    void set(std::size_t k, double v);
+    std::uint16_t running(); // the timers running, read again from the values after begin()
+    State& state();
+    const State& state() const;
     void list(); // joins the world's list of entities with timers running
     Entity* owner_;
-    std::uint16_t armed_ = 0; // the timers running (> 0), unless unsure_
-    bool unsure_ = false;     // written through begin() since last looked at
-    bool listed_ = false;     // in its world's list
     Values values_;
 };
 

@@ -54,10 +54,10 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
         e.declareCollisions(collisionTables_[k]);
     }
     if (e.solid) listSolid(e); // made solid before it joined
-    if (e.timers.armed_) listTimed(e);
+    if (e.timerState_.armed) listTimed(e);
     byKind_[k].push_back(&e);
     drawNew_.push_back(&e);
-    e.handlers_ = handlers;
+    e.handlers_ = std::uint16_t(handlers);
     if (handlers & kind_handlers::Pointer) byPointer_.push_back(&e);
     if (handlers & kind_handlers::Step) byStep_.push_back(&e);
     if (handlers & kind_handlers::EndStep) byEndStep_.push_back(&e);
@@ -170,16 +170,20 @@ void World::listSolid(Entity& e) {
 }
 
 void World::listTimed(Entity& e) {
-    e.timers.listed_ = true;
+    e.timerState_.listed = true;
     timedNew_.push_back(&e);
 }
 
 // Only the lists a removed entity can be in are looked through.
 void World::reclaim() {
     if (justRemoved_.empty()) return;
-    auto dropRemoved = [](std::vector<Entity*>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [](Entity* e) { return e->removed_; }),
-                   list.end());
+    auto dropRemoved = [](auto& list) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+            prefetchAhead(list, i, &Entity::depth); // its head alone
+            if (!(*list[i]).removed_) list[kept++] = list[i];
+        }
+        list.resize(kept);
     };
     std::vector<KindId>& kinds = removedKinds_;
     unsigned categories = 0, handlers = 0;
@@ -189,7 +193,7 @@ void World::reclaim() {
         handlers |= e->handlers_;
         if (e->handlers_ & kind_handlers::PreDraw) --preDrawers_;
         solid |= e->solid.listed_;
-        timed |= e->timers.listed_;
+        timed |= e->timerState_.listed;
         colliding |= !collisionTables_[std::size_t(e->kind_)].entries.empty();
         kinds.push_back(e->kind_);
         byId_.erase(e->id_);
@@ -271,7 +275,7 @@ void World::runTimers() {
     auto keep = [&](Entity* e) {
         Timers& t = e->timers;
         const std::uint16_t bits = t.running();
-        t.listed_ = bits != 0;
+        e->timerState_.listed = bits != 0;
         if (!bits) return;
         next.push_back(e);
         timerRunning_.push_back(bits);
@@ -282,7 +286,7 @@ void World::runTimers() {
     const bool allLater = joining == 0 || timed_.empty() || timed_.back()->seq_ < timedNew_.front()->seq_;
     for (std::size_t i = 0, n = timed_.size(); i < n; ++i) {
         if (i + kAhead < n) // which timers run, alone, is read here
-            __builtin_prefetch(&timed_[i + kAhead]->timers.armed_);
+            __builtin_prefetch(timed_[i + kAhead]);
         Entity* e = timed_[i];
         if (!allLater)
             while (j < joining && timedNew_[j]->seq_ < e->seq_) keep(timedNew_[j++]);
@@ -387,31 +391,45 @@ void World::runEndSteps() {
 }
 
 // Kept sorted from step to step: only the entities new since the last sort or whose depth
-// has changed since are sorted again, then merged with the rest.
-const std::vector<Entity*>& World::drawOrder() {
-    auto before = [](const Entity* a, const Entity* b) {
-        return a->depth != b->depth ? a->depth > b->depth : a->id_ < b->id_;
+// has changed since are sorted again, then merged in with the rest. Each is marked for
+// whether it is to be drawn as things stand.
+const std::vector<World::DrawSlot>& World::drawOrder() {
+    auto slot = [this](Entity* e) {
+        e->drawable_ = active(*e) && e->visible;
+        return DrawSlot{e->depth, e->id_, e};
     };
-    std::vector<Entity*>& moved = drawMoved_;
-    moved.swap(drawNew_); // the new ones, then those whose depth has changed
+    std::vector<DrawSlot>& moved = drawMoved_; // the new ones, then those whose depth has changed
+    moved.clear();
+    for (Entity* e : drawNew_) moved.push_back(slot(e));
     drawNew_.clear();
     std::size_t kept = 0;
     for (std::size_t i = 0, n = drawOrder_.size(); i < n; ++i) {
         prefetchAhead(drawOrder_, i);
-        Entity* e = drawOrder_[i];
-        if (e->depth == e->drawDepth_) drawOrder_[kept++] = e;
-        else
-            moved.push_back(e);
+        const DrawSlot& s = drawOrder_[i];
+        Entity& e = *s.e;
+        if (e.depth == s.depth) {
+            e.drawable_ = active(e) && e.visible;
+            drawOrder_[kept++] = s;
+        } else {
+            moved.push_back(slot(&e));
+        }
     }
-    drawOrder_.resize(kept);
-    if (moved.empty()) return drawOrder_;
-    for (Entity* e : moved) e->drawDepth_ = e->depth;
+    if (moved.empty()) {
+        drawOrder_.resize(kept);
+        return drawOrder_;
+    }
+    auto before = [](const DrawSlot& a, const DrawSlot& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.id < b.id;
+    };
     std::sort(moved.begin(), moved.end(), before);
-    drawMerged_.clear();
-    std::merge(drawOrder_.begin(), drawOrder_.end(), moved.begin(), moved.end(),
-               std::back_inserter(drawMerged_), before);
-    drawOrder_.swap(drawMerged_);
-    moved.clear();
+    // Merged from the back, in place: no two slots are equal.
+    drawOrder_.resize(kept + moved.size());
+    std::size_t i = kept, j = moved.size(), out = drawOrder_.size();
+    while (j > 0) {
+        if (i > 0 && before(moved[j - 1], drawOrder_[i - 1])) drawOrder_[--out] = drawOrder_[--i];
+        else
+            drawOrder_[--out] = moved[--j];
+    }
     return drawOrder_;
 }
 
@@ -419,13 +437,13 @@ const std::vector<Entity*>& World::drawOrder() {
 void World::runPreDraw() {
     drawOrderCurrent_ = false;
     if (preDrawers_ == 0) return;
-    const std::vector<Entity*>& order = drawOrder();
+    const std::vector<DrawSlot>& order = drawOrder();
     std::uint64_t called = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         prefetchAhead(order, i);
-        const Entity& e = *order[i];
+        Entity& e = *order[i].e;
         if (active(e) && e.visible && (e.handlers_ & kind_handlers::PreDraw)) {
-            order[i]->onPreDraw();
+            e.onPreDraw();
             ++called;
         }
     }
@@ -435,15 +453,9 @@ void World::runPreDraw() {
 // By decreasing depth, ties in creation order; a layer goes before the entities of its depth.
 // What is drawn, and in what order, is settled as the phase begins.
 void World::runDraw() {
-    std::vector<Entity*>& items = drawItems_;
-    items.clear();
     const bool current = drawOrderCurrent_ && drawNew_.empty();
     drawOrderCurrent_ = false;
-    const std::vector<Entity*>& order = current ? drawOrder_ : drawOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        prefetchAhead(order, i);
-        if (active(*order[i]) && order[i]->visible) items.push_back(order[i]);
-    }
+    const std::vector<DrawSlot>& items = current ? drawOrder_ : drawOrder();
     std::vector<const Layer*>& layers = drawLayers_;
     layers.clear();
     for (const Layer& l : layers_)
@@ -460,8 +472,9 @@ void World::runDraw() {
     std::size_t nextLayer = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         prefetchAhead(items, i, &Entity::alpha); // what drawing itself reads, the look included
-        Entity* e = items[i];
-        while (nextLayer < layers.size() && !(layers[nextLayer]->depth < e->drawDepth_))
+        Entity* e = items[i].e;
+        if (!e->drawable_) continue;
+        while (nextLayer < layers.size() && !(layers[nextLayer]->depth < items[i].depth))
             drawLayer(*layers[nextLayer++]);
         if (active(*e) && e->visible) e->onDraw(draw_);
     }

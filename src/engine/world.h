@@ -365,9 +365,18 @@ class World {
     void runEndSteps();
     void runPreDraw();
     void runDraw();
+    // One entity's place in the draw order, with what the order is sorted by beside it, so
+    // that sorting and merging read no entity.
+    struct DrawSlot {
+        double depth; // the depth it was sorted by
+        EntityId id;
+        Entity* e;
+        Entity& operator*() const { return *e; }
+    };
     // Every entity of the room by decreasing depth, ties in creation order.
-    const std::vector<Entity*>& drawOrder();
-    std::vector<Entity*> drawOrder_, drawNew_, drawMoved_, drawMerged_, drawItems_;
+    const std::vector<DrawSlot>& drawOrder();
+    std::vector<DrawSlot> drawOrder_, drawMoved_;
+    std::vector<Entity*> drawNew_; // made since the draw order was last brought up to date
     std::vector<const Layer*> drawLayers_;
     void update();
     void drawFrame();

@@ -370,7 +370,7 @@ void World::runCollisions() {
     // Entries for several categories at once, rare: their members listed when first needed.
     std::map<unsigned, std::pair<std::vector<Entity*>, Grid>> mixed;
     for (std::size_t i = 0; i < n; ++i) {
-        prefetchAhead(byColliding_, i);
+        prefetchAhead(byColliding_, i, &Entity::boxAngle_); // its cached box included
         Entity& self = *byColliding_[i];
         const std::size_t k = std::size_t(self.kind_);
         if (!active(self) || !maskOf(self)) continue;
