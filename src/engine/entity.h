@@ -77,7 +77,7 @@ class Entity {
     // The fields lie in the order the phases' walks read them, a cache line at a time: the
     // head (the flags, which timers run, the depth and the position) every walk reads; then
     // the motion's and the animation's; then the look, which drawing reads with the first
-    // two; then the collision phase's cached box; then the timers. A full room spreads far
+    // two; then the collision phase's cached box; then its world and its timers. A full room spreads far
     // beyond the caches, and each phase visits it all, so each line a walk need not read is
     // a trip to memory saved for every entity.
     friend class World;
@@ -126,7 +126,8 @@ class Entity {
     double boxX_ = 0, boxY_ = 0, boxXScale_ = 0, boxYScale_ = 0, boxAngle_ = 0;
     Box box_;
 
-    std::uint64_t seq_ = 0; // creation order, beside the timers: the timer phase orders by it
+    World* world_ = nullptr; // what a handler reaches first
+    std::uint64_t seq_ = 0;  // creation order, beside the timers: the timer phase orders by it
 
   public:
     // ---- timers: twelve per entity, -1 idle ----
@@ -219,7 +220,6 @@ class Entity {
     virtual void fields(Fields& /*f*/) {}
 
   private:
-    World* world_ = nullptr;
     EntityId id_ = kNoEntity;
     std::string_view kindName_;
     unsigned categoryBits_ = 0;

@@ -66,7 +66,7 @@ void World::adopt(std::unique_ptr<Entity> owned, KindId kind, std::string_view n
     if (handlers & kind_handlers::PreDraw) ++preDrawers_;
     for (unsigned bits = categories; bits; bits &= bits - 1)
         byCategory_[std::size_t(std::countr_zero(bits))].push_back(&e);
-    byId_[e.id_] = &e;
+    byId_.insert(e.id_, &e);
     entities_.push_back(std::move(owned));
 }
 
@@ -99,9 +99,8 @@ Entity* World::createByName(std::string_view kind, double x, double y, double de
 // ---- finding and counting ----
 
 Entity* World::find(EntityId id) const {
-    auto it = byId_.find(id);
-    if (it == byId_.end() || it->second->removed_) return nullptr;
-    return it->second;
+    Entity* e = byId_.find(id);
+    return e && !e->removed_ ? e : nullptr;
 }
 
 // Members of any of several categories, in creation order.
@@ -273,9 +272,9 @@ void World::runTimers() {
     next.clear();
     timerRunning_.clear();
     auto keep = [&](Entity* e) {
-        Timers& t = e->timers;
-        const std::uint16_t bits = t.running();
-        e->timerState_.listed = bits != 0;
+        Timers::State& st = e->timerState_; // in the head: the values are read only when unsure
+        const std::uint16_t bits = st.unsure ? e->timers.running() : st.armed;
+        st.listed = bits != 0;
         if (!bits) return;
         next.push_back(e);
         timerRunning_.push_back(bits);

@@ -13,8 +13,9 @@
 // the backends' interfaces, the generator and the entity base.
 #include "engine/assets.h" // IWYU pragma: export
 #include "engine/broad_phase.h"
-#include "engine/draw.h"       // IWYU pragma: export
-#include "engine/entity.h"     // IWYU pragma: export
+#include "engine/draw.h"   // IWYU pragma: export
+#include "engine/entity.h" // IWYU pragma: export
+#include "engine/id_index.h"
 #include "engine/interfaces.h" // IWYU pragma: export
 #include "engine/random.h"     // IWYU pragma: export
 
@@ -394,7 +395,7 @@ class World {
     static std::size_t newServiceId(); // one per service type, in order of first use
     std::vector<std::shared_ptr<void>> services_;
     std::vector<std::unique_ptr<Entity>> entities_;
-    std::unordered_map<EntityId, Entity*> byId_;
+    IdIndex byId_;
     // By KindId, creation order. A deque, so that a kind first made inside a collision
     // handler grows the table without moving the list that handler's phase is walking.
     std::deque<std::vector<Entity*>> byKind_;
