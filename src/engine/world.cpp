@@ -400,6 +400,7 @@ const std::vector<World::DrawSlot>& World::drawOrder() {
     std::vector<DrawSlot>& moved = drawMoved_; // the new ones, then those whose depth has changed
     moved.clear();
     for (Entity* e : drawNew_) moved.push_back(slot(e));
+    const std::size_t fresh = moved.size();
     drawNew_.clear();
     std::size_t kept = 0;
     for (std::size_t i = 0, n = drawOrder_.size(); i < n; ++i) {
@@ -417,19 +418,49 @@ const std::vector<World::DrawSlot>& World::drawOrder() {
         drawOrder_.resize(kept);
         return drawOrder_;
     }
-    auto before = [](const DrawSlot& a, const DrawSlot& b) {
-        return a.depth != b.depth ? a.depth > b.depth : a.id < b.id;
-    };
-    std::sort(moved.begin(), moved.end(), before);
+    sortSlots(moved, fresh);
     // Merged from the back, in place: no two slots are equal.
     drawOrder_.resize(kept + moved.size());
     std::size_t i = kept, j = moved.size(), out = drawOrder_.size();
     while (j > 0) {
-        if (i > 0 && before(moved[j - 1], drawOrder_[i - 1])) drawOrder_[--out] = drawOrder_[--i];
+        if (i > 0 && drawnBefore(moved[j - 1], drawOrder_[i - 1])) drawOrder_[--out] = drawOrder_[--i];
         else
             drawOrder_[--out] = moved[--j];
     }
     return drawOrder_;
+}
+
+// Into draw order: the first `fresh` are the new ones, the rest those whose depth has
+// changed. The new ones mostly come in creation order, ids rising, at a few depths: then
+// gathering them depth by depth, in the order they come, sorts them. The others are few.
+void World::sortSlots(std::vector<DrawSlot>& slots, std::size_t fresh) {
+    const auto middle = slots.begin() + std::ptrdiff_t(fresh);
+    std::sort(middle, slots.end(), drawnBefore);
+    std::vector<double>& depths = drawDepths_;
+    depths.clear();
+    bool gather = true;
+    for (std::size_t i = 0; i < fresh && gather; ++i) {
+        const double d = slots[i].depth;
+        if (d != d || (i > 0 && slots[i - 1].id > slots[i].id))
+            gather = false; // not a number; ids not rising
+        else if (std::find(depths.begin(), depths.end(), d) == depths.end()) {
+            if (depths.size() == 8) gather = false;
+            else
+                depths.push_back(d);
+        }
+    }
+    if (gather) {
+        std::sort(depths.begin(), depths.end(), std::greater<>());
+        std::vector<DrawSlot>& sorted = drawScratch_;
+        sorted.clear();
+        for (const double d : depths)
+            for (std::size_t i = 0; i < fresh; ++i)
+                if (slots[i].depth == d) sorted.push_back(slots[i]);
+        std::copy(sorted.begin(), sorted.end(), slots.begin());
+    } else {
+        std::sort(slots.begin(), middle, drawnBefore);
+    }
+    std::inplace_merge(slots.begin(), middle, slots.end(), drawnBefore);
 }
 
 // Without an entity that has a pre-draw handler, the draw order waits for the draw.

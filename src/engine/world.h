@@ -375,8 +375,13 @@ class World {
         Entity& operator*() const { return *e; }
     };
     // Every entity of the room by decreasing depth, ties in creation order.
+    static bool drawnBefore(const DrawSlot& a, const DrawSlot& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.id < b.id;
+    }
     const std::vector<DrawSlot>& drawOrder();
-    std::vector<DrawSlot> drawOrder_, drawMoved_;
+    void sortSlots(std::vector<DrawSlot>& slots, std::size_t fresh);
+    std::vector<DrawSlot> drawOrder_, drawMoved_, drawScratch_;
+    std::vector<double> drawDepths_;
     std::vector<Entity*> drawNew_; // made since the draw order was last brought up to date
     std::vector<const Layer*> drawLayers_;
     void update();

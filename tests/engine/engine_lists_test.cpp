@@ -212,13 +212,17 @@ class Numbered : public Entity {
     std::vector<int>* drawn = nullptr;
 };
 
-TEST(EngineLists, DrawOrderFollowsDepthChangesArrivalsAndDeparturesStepAfterStep) {
+// Arrivals at a few depths are sorted one way, at many another: both are checked.
+class DrawOrderSteps : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DrawOrderSteps, FollowDepthChangesArrivalsAndDepartures) {
+    const bool manyDepths = GetParam();
     ListWorld w;
     std::vector<int> drawn;
     std::vector<Numbered*> all; // creation order
     Random& r = w.world.random();
     auto make = [&] {
-        const double depth = r.choose({-1.0, 0.0, 0.0, 3.0, 3.5});
+        const double depth = manyDepths ? double(r.integer(-20, 20)) : r.choose({-1.0, 0.0, 0.0, 3.0, 3.5});
         all.push_back(&w.world.create<Numbered>(0, 0, depth, [&](Numbered& e) {
             e.number = int(all.size());
             e.drawn = &drawn;
@@ -236,7 +240,7 @@ TEST(EngineLists, DrawOrderFollowsDepthChangesArrivalsAndDeparturesStepAfterStep
             else if (roll == 2)
                 e->visible = !e->visible;
         }
-        for (int i = r.integer(0, 3); i > 0; --i) make();
+        for (int i = r.integer(0, manyDepths ? 12 : 3); i > 0; --i) make();
         std::vector<const Numbered*> expected;
         for (const Numbered* e : all)
             if (!e->removed() && e->visible) expected.push_back(e);
@@ -250,6 +254,8 @@ TEST(EngineLists, DrawOrderFollowsDepthChangesArrivalsAndDeparturesStepAfterStep
         ASSERT_EQ(drawn, want) << "step " << step;
     }
 }
+INSTANTIATE_TEST_SUITE_P(EngineLists, DrawOrderSteps, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ManyDepths" : "FewDepths"; });
 
 std::vector<std::string> pointerEvents;
 
