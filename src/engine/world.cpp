@@ -397,10 +397,11 @@ const std::vector<World::DrawSlot>& World::drawOrder() {
         e->drawable_ = active(*e) && e->visible;
         return DrawSlot{e->depth, e->id_, e};
     };
-    std::vector<DrawSlot>& moved = drawMoved_; // the new ones, then those whose depth has changed
+    std::vector<DrawSlot>& fresh = drawFresh_;
+    std::vector<DrawSlot>& moved = drawMoved_; // those whose depth has changed
+    fresh.clear();
     moved.clear();
-    for (Entity* e : drawNew_) moved.push_back(slot(e));
-    const std::size_t fresh = moved.size();
+    for (Entity* e : drawNew_) fresh.push_back(slot(e));
     drawNew_.clear();
     std::size_t kept = 0;
     for (std::size_t i = 0, n = drawOrder_.size(); i < n; ++i) {
@@ -414,53 +415,48 @@ const std::vector<World::DrawSlot>& World::drawOrder() {
             moved.push_back(slot(&e));
         }
     }
-    if (moved.empty()) {
-        drawOrder_.resize(kept);
-        return drawOrder_;
-    }
-    sortSlots(moved, fresh);
-    // Merged from the back, in place: no two slots are equal.
-    drawOrder_.resize(kept + moved.size());
-    std::size_t i = kept, j = moved.size(), out = drawOrder_.size();
-    while (j > 0) {
-        if (i > 0 && drawnBefore(moved[j - 1], drawOrder_[i - 1])) drawOrder_[--out] = drawOrder_[--i];
-        else
-            drawOrder_[--out] = moved[--j];
-    }
+    drawOrder_.resize(kept);
+    sortFresh(fresh);
+    std::sort(moved.begin(), moved.end(), drawnBefore); // few
+    mergeSlots(fresh, moved);
+    mergeSlots(drawOrder_, fresh);
     return drawOrder_;
 }
 
-// Into draw order: the first `fresh` are the new ones, the rest those whose depth has
-// changed. The new ones mostly come in creation order, ids rising, at a few depths: then
-// gathering them depth by depth, in the order they come, sorts them. The others are few.
-void World::sortSlots(std::vector<DrawSlot>& slots, std::size_t fresh) {
-    const auto middle = slots.begin() + std::ptrdiff_t(fresh);
-    std::sort(middle, slots.end(), drawnBefore);
+// Into draw order. The new ones mostly come in creation order, ids rising, at a few depths:
+// then gathering them depth by depth, in the order they come, sorts them.
+void World::sortFresh(std::vector<DrawSlot>& slots) {
     std::vector<double>& depths = drawDepths_;
     depths.clear();
-    bool gather = true;
-    for (std::size_t i = 0; i < fresh && gather; ++i) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
         const double d = slots[i].depth;
-        if (d != d || (i > 0 && slots[i - 1].id > slots[i].id))
-            gather = false; // not a number; ids not rising
-        else if (std::find(depths.begin(), depths.end(), d) == depths.end()) {
-            if (depths.size() == 8) gather = false;
-            else
-                depths.push_back(d);
+        const bool gather = d == d && (i == 0 || slots[i - 1].id < slots[i].id); // a number; ids rising
+        if (gather && std::find(depths.begin(), depths.end(), d) != depths.end()) continue;
+        if (!gather || depths.size() == 8) {
+            std::sort(slots.begin(), slots.end(), drawnBefore);
+            return;
         }
+        depths.push_back(d);
     }
-    if (gather) {
-        std::sort(depths.begin(), depths.end(), std::greater<>());
-        std::vector<DrawSlot>& sorted = drawScratch_;
-        sorted.clear();
-        for (const double d : depths)
-            for (std::size_t i = 0; i < fresh; ++i)
-                if (slots[i].depth == d) sorted.push_back(slots[i]);
-        std::copy(sorted.begin(), sorted.end(), slots.begin());
-    } else {
-        std::sort(slots.begin(), middle, drawnBefore);
+    std::sort(depths.begin(), depths.end(), std::greater<>());
+    std::vector<DrawSlot>& sorted = drawScratch_;
+    sorted.clear();
+    for (const double d : depths)
+        for (const DrawSlot& s : slots)
+            if (s.depth == d) sorted.push_back(s);
+    slots.swap(sorted);
+}
+
+// Merges `more` into `order`, both in draw order, from the back and in place: no two slots
+// are equal.
+void World::mergeSlots(std::vector<DrawSlot>& order, const std::vector<DrawSlot>& more) {
+    std::size_t i = order.size(), j = more.size();
+    order.resize(i + j);
+    for (std::size_t out = order.size(); j > 0;) {
+        if (i > 0 && drawnBefore(more[j - 1], order[i - 1])) order[--out] = order[--i];
+        else
+            order[--out] = more[--j];
     }
-    std::inplace_merge(slots.begin(), middle, slots.end(), drawnBefore);
 }
 
 // Without an entity that has a pre-draw handler, the draw order waits for the draw.

@@ -379,8 +379,9 @@ class World {
         return a.depth != b.depth ? a.depth > b.depth : a.id < b.id;
     }
     const std::vector<DrawSlot>& drawOrder();
-    void sortSlots(std::vector<DrawSlot>& slots, std::size_t fresh);
-    std::vector<DrawSlot> drawOrder_, drawMoved_, drawScratch_;
+    void sortFresh(std::vector<DrawSlot>& slots);
+    static void mergeSlots(std::vector<DrawSlot>& order, const std::vector<DrawSlot>& more);
+    std::vector<DrawSlot> drawOrder_, drawFresh_, drawMoved_, drawScratch_;
     std::vector<double> drawDepths_;
     std::vector<Entity*> drawNew_; // made since the draw order was last brought up to date
     std::vector<const Layer*> drawLayers_;
