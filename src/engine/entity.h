@@ -77,9 +77,9 @@ class Entity {
     // The fields lie in the order the phases' walks read them, a cache line at a time: the
     // head (the flags, which timers run, the depth and the position) every walk reads; then
     // the motion's and the animation's; then the look, which drawing reads with the first
-    // two; then the collision phase's cached box; then its world and its timers. A full room spreads far
-    // beyond the caches, and each phase visits it all, so each line a walk need not read is
-    // a trip to memory saved for every entity.
+    // two; then the collision phase's cached box; then its world and its timers. A full room
+    // spreads far beyond the caches, and each phase visits it all, so each line a walk need
+    // not read is a trip to memory saved for every entity.
     friend class World;
     friend class SolidFlag;
     friend class Timers;
@@ -174,7 +174,7 @@ class Entity {
     void setDirection(double degrees);
     void setVelocity(double h, double v); // both at once
 
-    // ---- look (the sprite, its frame and the frame speed are with the motion) ----
+    // ---- the rest of what it is (its look is with the fields above) ----
     SolidFlag solid{*this};
     bool persistent = false;       // survives room changes (Init)
     double startX = 0, startY = 0; // creation position
