@@ -156,12 +156,14 @@ def offline_and_framed(url):
         b.close()
     b = browser(url.replace("index.html", "frame.html"))
     try:
-        b.wait_for("document.querySelector('iframe').contentWindow.Module"
-                   " && document.querySelector('iframe').contentWindow.Module.room === 'title'", 30, "the framed game")
+        # Asked before the frame page has its frame, or the frame its game: null-safe, so a
+        # slow machine waits instead of failing.
+        framed = "document.querySelector('iframe')?.contentWindow?.Module?.room"
+        b.wait_for(framed + " === 'title'", 30, "the framed game")
         time.sleep(0.5)
         for _ in range(2):  # the first shows the focus on Play, the second presses it
             b.key("Enter", "Enter", 13)
-        b.wait_for("document.querySelector('iframe').contentWindow.Module.room === 'tutorial'", 10,
+        b.wait_for(framed + " === 'tutorial'", 10,
                    "the framed game started by the keys")
         check(True, "in a frame, the keys work without a click first")
     finally:
