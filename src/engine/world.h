@@ -75,6 +75,8 @@ template <class T> constexpr unsigned of() {
     return pointer_handlers::of<T>() | (InheritsLeaveRoom<T> ? 0 : LeaveRoom) | (InheritsStep<T> ? 0 : Step) |
            (InheritsEndStep<T> ? 0 : EndStep) | (InheritsPreDraw<T> ? 0 : PreDraw);
 }
+// An entity keeps its kind's bits in 16.
+static_assert(((Pointer | LeaveRoom | Step | EndStep | PreDraw) >> 16) == 0);
 } // namespace kind_handlers
 
 // Whether a category mask names one category. std::has_single_bit would count the bits, which
