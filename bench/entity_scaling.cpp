@@ -2,8 +2,10 @@
 // bumpers: most are balls, which bounce off the solid walls, bounce off and are pushed out of
 // the bumpers' category, run timers and leave fading after-images behind; the rest are tiles
 // with pointer handlers under a pointer that sweeps the room and presses now and then. Depths
-// are mixed, and some entities change theirs as they go. Per-entity time should stay flat from
-// a hundred entities to sixteen thousand and beyond.
+// are mixed, and some entities change theirs as they go. Nothing the engine does for one entity
+// grows with the room, so per-entity time should stay flat to sixteen thousand and beyond,
+// except for where the data sits: a room of a thousand or so keeps a whole step's data in the
+// core's own cache (1 MiB here) and is some 10 % cheaper an entity than one that does not.
 #include "bench_sprites.h"
 #include "engine/room.h"
 #include "engine/world.h"
