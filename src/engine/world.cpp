@@ -176,14 +176,7 @@ void World::listTimed(Entity& e) {
 // Only the lists a removed entity can be in are looked through.
 void World::reclaim() {
     if (justRemoved_.empty()) return;
-    auto dropRemoved = [](auto& list) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-            prefetchAhead(list, i, &Entity::depth); // its head alone
-            if (!(*list[i]).removed_) list[kept++] = list[i];
-        }
-        list.resize(kept);
-    };
+    auto dropRemoved = [](auto& list) { std::erase_if(list, [](const auto& e) { return (*e).removed_; }); };
     std::vector<KindId>& kinds = removedKinds_;
     unsigned categories = 0, handlers = 0;
     bool solid = false, timed = false, colliding = false;
@@ -393,27 +386,25 @@ void World::runEndSteps() {
 // has changed since are sorted again, then merged in with the rest. Each is marked for
 // whether it is to be drawn as things stand.
 const std::vector<World::DrawSlot>& World::drawOrder() {
-    auto slot = [this](Entity* e) {
-        e->drawable_ = active(*e) && e->visible;
-        return DrawSlot{e->depth, e->id_, e};
-    };
+    auto mark = [this](Entity& e) { e.drawable_ = active(e) && e.visible; };
     std::vector<DrawSlot>& fresh = drawFresh_;
     std::vector<DrawSlot>& moved = drawMoved_; // those whose depth has changed
     fresh.clear();
     moved.clear();
-    for (Entity* e : drawNew_) fresh.push_back(slot(e));
+    for (Entity* e : drawNew_) {
+        mark(*e);
+        fresh.push_back({e->depth, e->id_, e});
+    }
     drawNew_.clear();
     std::size_t kept = 0;
     for (std::size_t i = 0, n = drawOrder_.size(); i < n; ++i) {
         prefetchAhead(drawOrder_, i);
         const DrawSlot& s = drawOrder_[i];
         Entity& e = *s.e;
-        if (e.depth == s.depth) {
-            e.drawable_ = active(e) && e.visible;
-            drawOrder_[kept++] = s;
-        } else {
-            moved.push_back(slot(&e));
-        }
+        mark(e);
+        if (e.depth == s.depth) drawOrder_[kept++] = s;
+        else
+            moved.push_back({e.depth, s.id, &e});
     }
     drawOrder_.resize(kept);
     sortFresh(fresh);

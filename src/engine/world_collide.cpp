@@ -356,7 +356,7 @@ void World::collideWith(Entity& self, std::size_t table, std::size_t entry,
 // For each entity with a collision table, each entry in order, each touching partner in
 // creation order: the handler runs with the partner; a removed entity stops there.
 void World::runCollisions() {
-    const std::size_t n = byColliding_.size(), all = entities_.size();
+    const std::size_t n = byColliding_.size();
     if (kindGrids_.size() < byKind_.size()) kindGrids_.resize(byKind_.size());
     // Grids are brought up to date in every phase: anything may have moved since the last.
     for (auto& g : kindGrids_) g.checkedAt = UINT64_MAX;
@@ -393,9 +393,7 @@ void World::runCollisions() {
                 if (category == 0) continue;
                 auto [it, added] = mixed.try_emplace(category);
                 auto& [list, grid] = it->second;
-                if (added)
-                    for (std::size_t j = 0; j < all; ++j)
-                        if (entities_[j]->categoryBits_ & category) list.push_back(entities_[j].get());
+                if (added) list = snapshotCategory(category);
                 collideWith(self, k, en, list, list.size(), grid);
             }
         }
